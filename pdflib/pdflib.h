@@ -1,0 +1,108 @@
+/*
+ * pdflib.h - the PDF library's public C interface.
+ *
+ * A document is read through path queries ("pages[0]/MediaBox[2]") that
+ * answer a type code, a number, a text or a stream's bytes. The library is
+ * built on qpdf, but nothing of qpdf shows here: this header compiles as C
+ * and as C++ on every platform the tool is built for.
+ *
+ * Ownership: texts and buffers returned by the library stay the library's.
+ * A returned text stays valid at least until the next call of the same
+ * function on the same PDF object; a stream buffer until the next
+ * PDF_pcos_get_stream call or the document's close. Every returned buffer
+ * has one NUL byte after its counted length. Callers never free them.
+ *
+ * Failure: every error fills the object's error record (PDF_get_errnum,
+ * PDF_get_apiname, PDF_get_errmsg) and is raised by calling the error
+ * handler given to PDF_new2 with (object, error type, message). The handler
+ * may throw a C++ exception through the library; every function is safe for
+ * that. Should the handler return, the call returns its failure value
+ * (-1, 0, or an empty text). Objects made by PDF_new have a default handler
+ * that prints the message to standard error and ends the process.
+ *
+ * Under the option errorpolicy=return, PDF_open_pdi_document returns -1 and
+ * PDF_convert_to_unicode an empty text with output length 0 on failure,
+ * after filling the error record, without calling the handler.
+ */
+#ifndef QUILLON_PDFLIB_H
+#define QUILLON_PDFLIB_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The opaque library object. */
+typedef struct PDF_s PDF;
+
+/* Error handler: called with the object, the error type and the message. */
+typedef void (*PDF_error_handler)(PDF* p, int errortype, const char* msg);
+
+/* Memory hooks of PDF_new2. The library does not use them; pass null. */
+typedef void* (*PDF_alloc_proc)(PDF* p, size_t size, const char* caller);
+typedef void* (*PDF_realloc_proc)(PDF* p, void* mem, size_t size,
+                                  const char* caller);
+typedef void (*PDF_free_proc)(PDF* p, void* mem);
+
+/* Error types: the handler's second argument. None is a multiple of 256, so
+ * a process exit status made from one stays non-zero on every system. */
+enum {
+    PDF_IOError = 2,      /* a file cannot be read or written */
+    PDF_RuntimeError = 3, /* damaged data that recovery cannot get past */
+    PDF_IndexError = 4,   /* an index or element beyond the end */
+    PDF_TypeError = 5,    /* a value query on an object of another type */
+    PDF_SyntaxError = 8,  /* a malformed option list or path */
+    PDF_ValueError = 9    /* an unknown option, value, handle, key or format */
+};
+
+/* Object life. PDF_new installs the default handler; PDF_new2 the given one
+ * (null gives the default). Both return null only when memory runs out.
+ * PDF_delete closes every document still open; null is accepted. */
+PDF* PDF_new(void);
+PDF* PDF_new2(PDF_error_handler errorhandler, PDF_alloc_proc allocproc,
+              PDF_realloc_proc reallocproc, PDF_free_proc freeproc,
+              void* opaque);
+void PDF_delete(PDF* p);
+
+/* "version": the library's version and the qpdf version it runs on, such as
+ * "1.0.0 (qpdf 11.3.0)". Any other key is a value error. */
+const char* PDF_get_string(PDF* p, int index, const char* key);
+
+/* Option list of key=value pairs; see the library's documentation for the
+ * keys (errorpolicy, logging, SearchPath). */
+void PDF_set_option(PDF* p, const char* optlist);
+
+/* Opens a document. filename is UTF-8 (a leading BOM is dropped); len 0
+ * means NUL-terminated. optlist may hold password={...}. Returns a handle
+ * from 0 up, or -1 under errorpolicy=return. */
+int PDF_open_pdi_document(PDF* p, const char* filename, int len,
+                          const char* optlist);
+void PDF_close_pdi_document(PDF* p, int doc);
+
+/* Path queries. The path is a printf-style template and its arguments;
+ * pass "%s" and the path to keep a path from being read as directives. */
+double PDF_pcos_get_number(PDF* p, int doc, const char* path, ...);
+const char* PDF_pcos_get_string(PDF* p, int doc, const char* path, ...);
+const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
+                                         const char* optlist, const char* path,
+                                         ...);
+
+/* Converts inputlen bytes (0: NUL-terminated) from inputformat ("utf8",
+ * "utf16", "utf16be", "utf16le" or a code page name such as "cp932") to
+ * the outputformat of optlist (utf8 by default). *outputlen receives the
+ * byte count; 0 means no text. */
+const char* PDF_convert_to_unicode(PDF* p, const char* inputformat,
+                                   const char* inputstring, int inputlen,
+                                   int* outputlen, const char* optlist);
+
+/* The last error: number (0 before any), failing function, message. */
+int PDF_get_errnum(PDF* p);
+const char* PDF_get_errmsg(PDF* p);
+const char* PDF_get_apiname(PDF* p);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUILLON_PDFLIB_H */

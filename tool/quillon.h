@@ -1,0 +1,66 @@
+// quillon.h - the tool's application: settings from the command line and
+// the run sequence (banner, library version, usage text or report).
+#ifndef QUILLON_TOOL_QUILLON_H
+#define QUILLON_TOOL_QUILLON_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/kal_application.h"
+
+// The path being examined, with its type and length suffixes; read by the
+// error report and the crash hook.
+constexpr std::size_t kLastKeySize = 8192;
+extern char lastKey[kLastKeySize];
+
+class Quillon : public KalApplication {
+public:
+    // Display flags, the bits of displayFlags.
+    enum : std::uint16_t {
+        SHOW_USAGE = 0x0001,
+        TRACE = 0x0002,
+        SHOW_PCOSID = 0x0004,
+        SHOW_UNDEFINED = 0x0008,
+        HEX_DUMP = 0x0010,
+        REPORT_EMPTY = 0x0020,
+        DEBUG = 0x8000
+    };
+    static constexpr std::size_t kFieldSize = 256;
+    static constexpr std::uint16_t kDefaultDumpLimit = 32;
+
+    Quillon(std::int32_t count, const char* const* vector);
+    ~Quillon() override;
+
+    void ParseArgument(const char* argument) override;
+    std::int32_t Run() override;
+
+    virtual void OpenLibrary();
+    virtual void CloseLibrary();
+    virtual void Report();
+
+    void LoadKeys();
+
+    // Settings, read by the parts of the run.
+    std::uint16_t DisplayFlags() const { return displayFlags; }
+    const char* ModuleDirectory() const { return moduleDirectory; }
+    const char* PdfName() const { return pdfName; }
+    const char* PdfPassword() const { return pdfPassword; }
+    const char* KeyFile() const { return keyFile; }
+    std::uint16_t DumpLimit() const { return dumpLimit; }
+
+protected:
+    std::uint16_t displayFlags;
+    char moduleDirectory[kFieldSize];
+    char pdfName[kFieldSize];
+    char pdfPassword[kFieldSize];
+    char keyFile[kFieldSize];
+    std::uint16_t keyCount;
+    std::uint16_t dumpLimit;
+    char** keyList;
+
+private:
+    void ReadModuleDirectory();
+    void PrintUsage() const;
+};
+
+#endif  // QUILLON_TOOL_QUILLON_H
