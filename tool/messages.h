@@ -1,0 +1,26 @@
+// messages.h - the tool's own Japanese messages, each kept once, handed out
+// in the active code page (code page 932 bytes on a 932 system, UTF-8 on a
+// UTF-8 system).
+#ifndef QUILLON_TOOL_MESSAGES_H
+#define QUILLON_TOOL_MESSAGES_H
+
+namespace messages {
+
+// Converts every message into the active code page. Called once at start,
+// so that the crash hook never has to convert anything.
+void Prepare();
+
+// printf format with the key file path: the key file cannot be opened.
+const char* KeyFileCannotOpen();
+// The key list holds no key.
+const char* KeysCannotLoad();
+// printf format with the key count and the key file path, newline ended.
+const char* KeysLoaded();
+// The notice for a dictionary under which nothing was found.
+const char* NothingFoundBelow();
+// The crash hook's message.
+const char* InternalError();
+
+}  // namespace messages
+
+#endif  // QUILLON_TOOL_MESSAGES_H
