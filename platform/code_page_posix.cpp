@@ -1,0 +1,51 @@
+#include <cstdlib>
+#include <string>
+
+#include "platform/code_page.h"
+
+namespace platform {
+
+namespace {
+
+// Upper case without '-' and '_', for comparing codeset spellings.
+std::string Folded(const std::string& name) {
+    std::string folded;
+    for (char c : name) {
+        if (c == '-' || c == '_') continue;
+        folded += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return folded;
+}
+
+std::string LocaleCodeset() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || value[0] == '\0') continue;
+        std::string locale(value);
+        const std::size_t dot = locale.find('.');
+        if (dot == std::string::npos) return "";
+        const std::size_t at = locale.find('@', dot);
+        return locale.substr(dot + 1, at == std::string::npos
+                                          ? std::string::npos
+                                          : at - dot - 1);
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string ActiveCodePage() {
+    const std::string codeset = LocaleCodeset();
+    const std::string folded = Folded(codeset);
+    if (folded == "SJIS" || folded == "SHIFTJIS" || folded == "CP932" ||
+        folded == "WINDOWS31J" || folded == "MSKANJI") {
+        return "windows-932";
+    }
+    if (folded.empty() || folded == "UTF8" || folded == "C" ||
+        folded == "POSIX") {
+        return "UTF-8";
+    }
+    return codeset;
+}
+
+}  // namespace platform
