@@ -35,10 +35,20 @@ public:
     NodePtr Get(const std::string& name);
 
 private:
+    static bool IsCollectionName(const std::string& name);
+    // Builds the collection `name`; null for an unknown name.
+    NodePtr Compute(const std::string& name);
+    // The resource dictionaries the pages use, walked once and shared by
+    // the collections read from resources.
+    const std::vector<QPDFObjectHandle>& ResourceDictionaries();
+    QPDFObjectHandle Catalog();
+
     QPDF& pdf_;
     std::vector<QPDFObjectHandle> pages_;
     std::vector<QPDFObjectHandle> resources_;
     std::map<std::string, NodePtr> computed_;
+    bool resourcesWalked_ = false;
+    std::vector<QPDFObjectHandle> resourceDictionaries_;
 };
 
 }  // namespace pdflib
