@@ -16,13 +16,14 @@ using Visit = std::function<void(QPDFObjectHandle)>;
 // Calls `visit` for each value of the category dictionary `category` (e.g.
 // "/Font") of every resource dictionary, in order; an entry that cannot be
 // read is passed over.
-void ForEachEntry(const ResourceList& resources, const char* category,
-                  const Visit& visit) {
-    for (const QPDFObjectHandle& dict : resources) {
+void ForEachEntry(const ResourceList& resources, KeyOrder& order,
+                  const char* category, const Visit& visit) {
+    for (const ResourceDict& resource : resources) {
         Guarded([&] {
-            QPDFObjectHandle entries = EntryOf(dict, category);
+            QPDFObjectHandle entries = EntryOf(resource.dict, category);
             if (!entries.isDictionary()) return;
-            for (auto& entry : entries.getDictAsMap()) {
+            const Origin origin = resource.origin.Child(entries, {category});
+            for (auto& entry : order.Of(entries, origin)) {
                 Guarded([&] { visit(entry.second); });
             }
         });
@@ -43,19 +44,21 @@ void AddOnce(Node& array, IdentitySet& seen, QPDFObjectHandle object) {
     if (seen.Insert(object)) array.elements.push_back(Node::FromObject(object));
 }
 
-NodePtr CollectPlain(const ResourceList& resources, const char* category) {
+NodePtr CollectPlain(const ResourceList& resources, KeyOrder& order,
+                     const char* category) {
     auto array = Node::MakeArray();
     IdentitySet seen;
-    ForEachEntry(resources, category, [&](QPDFObjectHandle value) {
+    ForEachEntry(resources, order, category, [&](QPDFObjectHandle value) {
         if (IsDictOrStream(value)) AddOnce(*array, seen, value);
     });
     return array;
 }
 
-NodePtr CollectXObjects(const ResourceList& resources, const char* subtype) {
+NodePtr CollectXObjects(const ResourceList& resources, KeyOrder& order,
+                        const char* subtype) {
     auto array = Node::MakeArray();
     IdentitySet seen;
-    ForEachEntry(resources, "/XObject", [&](QPDFObjectHandle value) {
+    ForEachEntry(resources, order, "/XObject", [&](QPDFObjectHandle value) {
         if (IsXObjectOf(value, subtype)) AddOnce(*array, seen, value);
     });
     return array;
@@ -63,25 +66,25 @@ NodePtr CollectXObjects(const ResourceList& resources, const char* subtype) {
 
 }  // namespace
 
-NodePtr CollectFonts(const ResourceList& resources) {
+NodePtr CollectFonts(const ResourceList& resources, KeyOrder& order) {
     auto array = Node::MakeArray();
     IdentitySet seen;
-    ForEachEntry(resources, "/Font", [&](QPDFObjectHandle value) {
+    ForEachEntry(resources, order, "/Font", [&](QPDFObjectHandle value) {
         if (value.isDictionary() && seen.Insert(value))
             array->elements.push_back(MakeFontNode(value));
     });
     return array;
 }
 
-NodePtr CollectImages(const ResourceList& resources) {
-    return CollectXObjects(resources, "/Image");
+NodePtr CollectImages(const ResourceList& resources, KeyOrder& order) {
+    return CollectXObjects(resources, order, "/Image");
 }
 
-NodePtr CollectTemplates(const ResourceList& resources) {
-    return CollectXObjects(resources, "/Form");
+NodePtr CollectTemplates(const ResourceList& resources, KeyOrder& order) {
+    return CollectXObjects(resources, order, "/Form");
 }
 
-NodePtr CollectColorSpaces(const ResourceList& resources) {
+NodePtr CollectColorSpaces(const ResourceList& resources, KeyOrder& order) {
     auto array = Node::MakeArray();
     IdentitySet images;
     IdentitySet seen;
@@ -89,48 +92,48 @@ NodePtr CollectColorSpaces(const ResourceList& resources) {
         if ((space.isName() || space.isArray()) && seen.Insert(space))
             array->elements.push_back(MakeColorSpaceNode(space));
     };
-    for (const QPDFObjectHandle& dict : resources) {
+    for (const ResourceDict& dict : resources) {
         const ResourceList one{dict};
-        ForEachEntry(one, "/XObject", [&](QPDFObjectHandle value) {
+        ForEachEntry(one, order, "/XObject", [&](QPDFObjectHandle value) {
             if (IsXObjectOf(value, "/Image") && images.Insert(value))
                 add(EntryOf(value, "/ColorSpace"));
         });
-        ForEachEntry(one, "/ColorSpace", add);
+        ForEachEntry(one, order, "/ColorSpace", add);
     }
     return array;
 }
 
-NodePtr CollectExtGStates(const ResourceList& resources) {
-    return CollectPlain(resources, "/ExtGState");
+NodePtr CollectExtGStates(const ResourceList& resources, KeyOrder& order) {
+    return CollectPlain(resources, order, "/ExtGState");
 }
 
-NodePtr CollectPatterns(const ResourceList& resources) {
-    return CollectPlain(resources, "/Pattern");
+NodePtr CollectPatterns(const ResourceList& resources, KeyOrder& order) {
+    return CollectPlain(resources, order, "/Pattern");
 }
 
-NodePtr CollectShadings(const ResourceList& resources) {
+NodePtr CollectShadings(const ResourceList& resources, KeyOrder& order) {
     auto array = Node::MakeArray();
     IdentitySet seen;
-    for (const QPDFObjectHandle& dict : resources) {
+    for (const ResourceDict& dict : resources) {
         const ResourceList one{dict};
-        ForEachEntry(one, "/Pattern", [&](QPDFObjectHandle pattern) {
+        ForEachEntry(one, order, "/Pattern", [&](QPDFObjectHandle pattern) {
             QPDFObjectHandle type = EntryOf(pattern, "/PatternType");
             if (!type.isInteger() || type.getIntValue() != 2) return;
             QPDFObjectHandle shading = EntryOf(pattern, "/Shading");
             if (IsDictOrStream(shading)) AddOnce(*array, seen, shading);
         });
-        ForEachEntry(one, "/Shading", [&](QPDFObjectHandle shading) {
+        ForEachEntry(one, order, "/Shading", [&](QPDFObjectHandle shading) {
             if (IsDictOrStream(shading)) AddOnce(*array, seen, shading);
         });
     }
     return array;
 }
 
-NodePtr CollectProperties(const ResourceList& resources,
+NodePtr CollectProperties(const ResourceList& resources, KeyOrder& order,
                           QPDFObjectHandle catalog) {
     auto array = Node::MakeArray();
     IdentitySet seen;
-    ForEachEntry(resources, "/Properties", [&](QPDFObjectHandle value) {
+    ForEachEntry(resources, order, "/Properties", [&](QPDFObjectHandle value) {
         if (value.isDictionary()) AddOnce(*array, seen, value);
     });
     Guarded([&] {

@@ -3,7 +3,8 @@
 // shadings and properties.
 //
 // Internal to the library. Each takes the resource dictionaries in document
-// order (WalkResourceDictionaries) and lists every object once.
+// order (WalkResourceDictionaries) and lists every object once; the
+// entries of one dictionary in the order the file writes them.
 #ifndef QUILLON_PDFLIB_COLLECT_RESOURCES_H
 #define QUILLON_PDFLIB_COLLECT_RESOURCES_H
 
@@ -11,26 +12,28 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "pdflib/collect_key_order.h"
+#include "pdflib/collect_resource_walk.h"
 #include "pdflib/node.h"
 
 namespace pdflib {
 
-using ResourceList = std::vector<QPDFObjectHandle>;
+using ResourceList = std::vector<ResourceDict>;
 
-NodePtr CollectFonts(const ResourceList& resources);
-NodePtr CollectImages(const ResourceList& resources);
-NodePtr CollectTemplates(const ResourceList& resources);
+NodePtr CollectFonts(const ResourceList& resources, KeyOrder& order);
+NodePtr CollectImages(const ResourceList& resources, KeyOrder& order);
+NodePtr CollectTemplates(const ResourceList& resources, KeyOrder& order);
 // /ColorSpace of the images, then the /ColorSpace resources, per
 // resource dictionary.
-NodePtr CollectColorSpaces(const ResourceList& resources);
-NodePtr CollectExtGStates(const ResourceList& resources);
-NodePtr CollectPatterns(const ResourceList& resources);
+NodePtr CollectColorSpaces(const ResourceList& resources, KeyOrder& order);
+NodePtr CollectExtGStates(const ResourceList& resources, KeyOrder& order);
+NodePtr CollectPatterns(const ResourceList& resources, KeyOrder& order);
 // The /Shading of shading patterns, then the /Shading resources, per
 // resource dictionary.
-NodePtr CollectShadings(const ResourceList& resources);
+NodePtr CollectShadings(const ResourceList& resources, KeyOrder& order);
 // The /Properties resources, then the optional content groups of the
 // catalog's /OCProperties /OCGs that no page named.
-NodePtr CollectProperties(const ResourceList& resources,
+NodePtr CollectProperties(const ResourceList& resources, KeyOrder& order,
                           QPDFObjectHandle catalog);
 
 }  // namespace pdflib

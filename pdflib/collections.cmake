@@ -4,6 +4,7 @@ set(PDFLIB_COLLECTIONS_SOURCES
   collections.cpp
   collect_colorspaces.cpp
   collect_fonts.cpp
+  collect_key_order.cpp
   collect_resource_walk.cpp
   collect_resources.cpp
   collect_support.cpp

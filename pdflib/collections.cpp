@@ -38,7 +38,10 @@ NodePtr CollectArticles(QPDFObjectHandle catalog) {
 
 Collections::Collections(QPDF& pdf, std::vector<QPDFObjectHandle> pages,
                          std::vector<QPDFObjectHandle> resources)
-    : pdf_(pdf), pages_(std::move(pages)), resources_(std::move(resources)) {}
+    : pdf_(pdf),
+      pages_(std::move(pages)),
+      resources_(std::move(resources)),
+      keyOrder_(pdf) {}
 
 NodePtr Collections::Get(const std::string& name) {
     auto known = computed_.find(name);
@@ -70,9 +73,10 @@ bool Collections::IsCollectionName(const std::string& name) {
     return false;
 }
 
-const std::vector<QPDFObjectHandle>& Collections::ResourceDictionaries() {
+const std::vector<ResourceDict>& Collections::ResourceDictionaries() {
     if (!resourcesWalked_) {
-        resourceDictionaries_ = WalkResourceDictionaries(pages_, resources_);
+        resourceDictionaries_ =
+            WalkResourceDictionaries(pages_, resources_, keyOrder_);
         resourcesWalked_ = true;
     }
     return resourceDictionaries_;
@@ -85,16 +89,21 @@ QPDFObjectHandle Collections::Catalog() {
 }
 
 NodePtr Collections::Compute(const std::string& name) {
-    if (name == "fonts") return CollectFonts(ResourceDictionaries());
-    if (name == "images") return CollectImages(ResourceDictionaries());
-    if (name == "templates") return CollectTemplates(ResourceDictionaries());
+    if (name == "fonts") return CollectFonts(ResourceDictionaries(), keyOrder_);
+    if (name == "images")
+        return CollectImages(ResourceDictionaries(), keyOrder_);
+    if (name == "templates")
+        return CollectTemplates(ResourceDictionaries(), keyOrder_);
     if (name == "colorspaces")
-        return CollectColorSpaces(ResourceDictionaries());
-    if (name == "extgstates") return CollectExtGStates(ResourceDictionaries());
-    if (name == "patterns") return CollectPatterns(ResourceDictionaries());
-    if (name == "shadings") return CollectShadings(ResourceDictionaries());
+        return CollectColorSpaces(ResourceDictionaries(), keyOrder_);
+    if (name == "extgstates")
+        return CollectExtGStates(ResourceDictionaries(), keyOrder_);
+    if (name == "patterns")
+        return CollectPatterns(ResourceDictionaries(), keyOrder_);
+    if (name == "shadings")
+        return CollectShadings(ResourceDictionaries(), keyOrder_);
     if (name == "properties")
-        return CollectProperties(ResourceDictionaries(), Catalog());
+        return CollectProperties(ResourceDictionaries(), keyOrder_, Catalog());
     if (name == "articles") return CollectArticles(Catalog());
     if (name == "bookmarks") return CollectBookmarks(Catalog(), pages_);
     if (name == "names") return CollectNames(Catalog());

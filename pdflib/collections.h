@@ -10,10 +10,12 @@
 #define QUILLON_PDFLIB_COLLECTIONS_H
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "node.h"
+#include "pdflib/collect_resource_walk.h"
 
 class QPDF;
 
@@ -40,7 +42,7 @@ private:
     NodePtr Compute(const std::string& name);
     // The resource dictionaries the pages use, walked once and shared by
     // the collections read from resources.
-    const std::vector<QPDFObjectHandle>& ResourceDictionaries();
+    const std::vector<ResourceDict>& ResourceDictionaries();
     QPDFObjectHandle Catalog();
 
     QPDF& pdf_;
@@ -48,7 +50,8 @@ private:
     std::vector<QPDFObjectHandle> resources_;
     std::map<std::string, NodePtr> computed_;
     bool resourcesWalked_ = false;
-    std::vector<QPDFObjectHandle> resourceDictionaries_;
+    std::vector<ResourceDict> resourceDictionaries_;
+    KeyOrder keyOrder_;
 };
 
 }  // namespace pdflib
