@@ -1,7 +1,8 @@
 #include "pdflib/collect_key_order.h"
 
-#include <algorithm>
+#include <iterator>
 #include <set>
+#include <stdexcept>
 
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/FileInputSource.hh>
@@ -45,7 +46,7 @@ public:
         return tokenizer_.readToken(input_, "key order", true);
     }
 
-    // After "{ dict open }": reads to the matching close.
+    // Called after a "<<": reads up to the matching ">>".
     std::unique_ptr<KeyOrder::RawDict> Dict(int depth);
 
 private:
@@ -58,11 +59,6 @@ private:
     std::shared_ptr<InputSource> input_;
     QPDFTokenizer tokenizer_;
 };
-
-}  // namespace
-
-// RawParser's members need RawDict complete; defined here.
-namespace {
 
 std::unique_ptr<KeyOrder::RawDict> RawParser::Dict(int depth) {
     if (depth > kMaxDepth) throw ParseError();
@@ -166,6 +162,7 @@ KeyOrder::KeyOrder(QPDF& pdf) : pdf_(pdf) {}
 KeyOrder::~KeyOrder() = default;
 
 std::shared_ptr<InputSource> KeyOrder::ObjectStream(int number, int index,
+                                                    int object,
                                                     long long& offset) {
     auto known = objectStreams_.find(number);
     if (known == objectStreams_.end()) {
@@ -190,11 +187,12 @@ std::shared_ptr<InputSource> KeyOrder::ObjectStream(int number, int index,
     QPDFTokenizer tokenizer;
     tokenizer.allowEOF();
     for (int i = 0; i <= index; ++i) {
-        QPDFTokenizer::Token object = tokenizer.readToken(input, "", true);
+        QPDFTokenizer::Token listed = tokenizer.readToken(input, "", true);
         QPDFTokenizer::Token at = tokenizer.readToken(input, "", true);
-        if (!object.isInteger() || !at.isInteger()) return nullptr;
-        if (i == index)
-            offset = first.getIntValue() + std::stoll(at.getValue());
+        if (!listed.isInteger() || !at.isInteger()) return nullptr;
+        if (i < index) continue;
+        if (std::stoll(listed.getValue()) != object) return nullptr;
+        offset = first.getIntValue() + std::stoll(at.getValue());
     }
     return input;
 }
@@ -221,7 +219,8 @@ std::unique_ptr<KeyOrder::RawDict> KeyOrder::Parse(QPDFObjGen owner) {
         offset = entry->second.getOffset();
     } else if (entry->second.getType() == 2) {
         input = ObjectStream(entry->second.getObjStreamNumber(),
-                             entry->second.getObjStreamIndex(), offset);
+                             entry->second.getObjStreamIndex(), owner.getObj(),
+                             offset);
         inStream = true;
     }
     if (!input) return nullptr;

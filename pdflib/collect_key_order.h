@@ -58,7 +58,9 @@ public:
 private:
     const RawDict* Parsed(QPDFObjGen owner);
     std::unique_ptr<RawDict> Parse(QPDFObjGen owner);
-    std::shared_ptr<InputSource> ObjectStream(int number, int index,
+    // The decoded object stream `number`, and in `offset` where its
+    // `index`-th object (which must be `object`) starts.
+    std::shared_ptr<InputSource> ObjectStream(int number, int index, int object,
                                               long long& offset);
 
     QPDF& pdf_;
