@@ -10,10 +10,12 @@
 #define QUILLON_PDFLIB_COLLECTIONS_H
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "node.h"
+#include "pdflib/collect_resource_walk.h"
 
 class QPDF;
 
@@ -35,10 +37,21 @@ public:
     NodePtr Get(const std::string& name);
 
 private:
+    static bool IsCollectionName(const std::string& name);
+    // Builds the collection `name`; null for an unknown name.
+    NodePtr Compute(const std::string& name);
+    // The resource dictionaries the pages use, walked once and shared by
+    // the collections read from resources.
+    const std::vector<ResourceDict>& ResourceDictionaries();
+    QPDFObjectHandle Catalog();
+
     QPDF& pdf_;
     std::vector<QPDFObjectHandle> pages_;
     std::vector<QPDFObjectHandle> resources_;
     std::map<std::string, NodePtr> computed_;
+    bool resourcesWalked_ = false;
+    std::vector<ResourceDict> resourceDictionaries_;
+    KeyOrder keyOrder_;
 };
 
 }  // namespace pdflib

@@ -1,0 +1,293 @@
+#include "pdflib/collect_key_order.h"
+
+#include <iterator>
+#include <set>
+#include <stdexcept>
+
+#include <qpdf/BufferInputSource.hh>
+#include <qpdf/FileInputSource.hh>
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFTokenizer.hh>
+#include <qpdf/QPDFXRefEntry.hh>
+
+#include "pdflib/collect_support.h"
+
+namespace pdflib {
+
+// A dictionary as written: its keys in file order, and the dictionaries
+// among its values (arrays and other values are not kept).
+struct KeyOrder::RawDict {
+    std::vector<std::string> keys;
+    std::map<std::string, std::unique_ptr<RawDict>> dicts;
+};
+
+namespace {
+
+// Deeper nesting than this in one object is not followed (a hostile file
+// must not exhaust the call stack); the order then falls back.
+constexpr int kMaxDepth = 64;
+// An object stream decoded again for its key order may not grow past this.
+constexpr std::size_t kMaxObjectStream = 64u << 20;
+
+class ParseError : public std::runtime_error {
+public:
+    ParseError() : std::runtime_error("unexpected token") {}
+};
+
+class RawParser {
+public:
+    explicit RawParser(std::shared_ptr<InputSource> input)
+        : input_(std::move(input)) {
+        tokenizer_.allowEOF();
+    }
+
+    QPDFTokenizer::Token Next() {
+        return tokenizer_.readToken(input_, "key order", true);
+    }
+
+    // Called after a "<<": reads up to the matching ">>".
+    std::unique_ptr<KeyOrder::RawDict> Dict(int depth);
+
+private:
+    // Reads one value whose first token is `first`; a dictionary comes
+    // back, anything else is skipped.
+    std::unique_ptr<KeyOrder::RawDict> Value(const QPDFTokenizer::Token& first,
+                                             int depth);
+    void SkipArray(int depth);
+
+    std::shared_ptr<InputSource> input_;
+    QPDFTokenizer tokenizer_;
+};
+
+std::unique_ptr<KeyOrder::RawDict> RawParser::Dict(int depth) {
+    if (depth > kMaxDepth) throw ParseError();
+    auto dict = std::make_unique<KeyOrder::RawDict>();
+    for (;;) {
+        QPDFTokenizer::Token key = Next();
+        if (key.getType() == QPDFTokenizer::tt_dict_close) return dict;
+        if (key.getType() != QPDFTokenizer::tt_name) throw ParseError();
+        QPDFTokenizer::Token first = Next();
+        if (first.getType() == QPDFTokenizer::tt_dict_close) {
+            // A key without a value at the end: qpdf reads it as null.
+            dict->keys.push_back(key.getValue());
+            return dict;
+        }
+        std::unique_ptr<KeyOrder::RawDict> value = Value(first, depth);
+        dict->keys.push_back(key.getValue());
+        if (value) dict->dicts[key.getValue()] = std::move(value);
+    }
+}
+
+std::unique_ptr<KeyOrder::RawDict> RawParser::Value(
+    const QPDFTokenizer::Token& first, int depth) {
+    switch (first.getType()) {
+        case QPDFTokenizer::tt_dict_open:
+            return Dict(depth + 1);
+        case QPDFTokenizer::tt_array_open:
+            SkipArray(depth + 1);
+            return nullptr;
+        case QPDFTokenizer::tt_integer: {
+            // "N G R" is one value: look ahead two tokens, else step back.
+            const qpdf_offset_t after = input_->tell();
+            QPDFTokenizer::Token generation = Next();
+            if (generation.getType() == QPDFTokenizer::tt_integer &&
+                Next().isWord("R"))
+                return nullptr;
+            input_->seek(after, SEEK_SET);
+            return nullptr;
+        }
+        case QPDFTokenizer::tt_name:
+        case QPDFTokenizer::tt_string:
+        case QPDFTokenizer::tt_real:
+        case QPDFTokenizer::tt_bool:
+        case QPDFTokenizer::tt_null:
+            return nullptr;
+        default:
+            throw ParseError();
+    }
+}
+
+void RawParser::SkipArray(int depth) {
+    if (depth > kMaxDepth) throw ParseError();
+    for (;;) {
+        QPDFTokenizer::Token token = Next();
+        switch (token.getType()) {
+            case QPDFTokenizer::tt_array_close:
+                return;
+            case QPDFTokenizer::tt_array_open:
+                SkipArray(depth + 1);
+                break;
+            case QPDFTokenizer::tt_dict_open:
+                Dict(depth + 1);
+                break;
+            case QPDFTokenizer::tt_eof:
+            case QPDFTokenizer::tt_bad:
+            case QPDFTokenizer::tt_dict_close:
+                throw ParseError();
+            default:
+                break;  // scalars, and the R of references
+        }
+    }
+}
+
+// Collects decoded stream data up to a cap.
+class CappedString : public Pipeline {
+public:
+    CappedString(std::string& out, std::size_t cap)
+        : Pipeline("key order", nullptr), out_(out), cap_(cap) {}
+    void write(unsigned char const* data, size_t len) override {
+        if (out_.size() + len > cap_)
+            throw std::runtime_error("object stream too large");
+        out_.append(reinterpret_cast<const char*>(data), len);
+    }
+    void finish() override {}
+
+private:
+    std::string& out_;
+    std::size_t cap_;
+};
+
+}  // namespace
+
+Origin Origin::Child(QPDFObjectHandle child,
+                     std::initializer_list<const char*> steps) const {
+    if (child.isIndirect()) return Origin{child, {}};
+    Origin origin{owner, path};
+    for (const char* step : steps) origin.path.emplace_back(step);
+    return origin;
+}
+
+KeyOrder::KeyOrder(QPDF& pdf) : pdf_(pdf) {}
+KeyOrder::~KeyOrder() = default;
+
+std::shared_ptr<InputSource> KeyOrder::ObjectStream(int number, int index,
+                                                    int object,
+                                                    long long& offset) {
+    auto known = objectStreams_.find(number);
+    if (known == objectStreams_.end()) {
+        std::shared_ptr<std::string> data;
+        Guarded([&] {
+            QPDFObjectHandle stream = pdf_.getObjectByID(number, 0);
+            if (!stream.isStream()) return;
+            auto decoded = std::make_shared<std::string>();
+            CappedString sink(*decoded, kMaxObjectStream);
+            if (stream.pipeStreamData(&sink, 0, qpdf_dl_generalized))
+                data = decoded;
+        });
+        known = objectStreams_.emplace(number, data).first;
+    }
+    if (!known->second) return nullptr;
+    QPDFObjectHandle stream = pdf_.getObjectByID(number, 0);
+    QPDFObjectHandle first = stream.getDict().getKey("/First");
+    if (!first.isInteger()) return nullptr;
+    auto input =
+        std::make_shared<BufferInputSource>("object stream", *known->second);
+    // The header: pairs of object number and offset from /First.
+    QPDFTokenizer tokenizer;
+    tokenizer.allowEOF();
+    for (int i = 0; i <= index; ++i) {
+        QPDFTokenizer::Token listed = tokenizer.readToken(input, "", true);
+        QPDFTokenizer::Token at = tokenizer.readToken(input, "", true);
+        if (!listed.isInteger() || !at.isInteger()) return nullptr;
+        if (i < index) continue;
+        if (std::stoll(listed.getValue()) != object) return nullptr;
+        offset = first.getIntValue() + std::stoll(at.getValue());
+    }
+    return input;
+}
+
+std::unique_ptr<KeyOrder::RawDict> KeyOrder::Parse(QPDFObjGen owner) {
+    if (!xrefLoaded_) {
+        xrefLoaded_ = true;
+        Guarded([&] { xref_ = pdf_.getXRefTable(); });
+    }
+    auto entry = xref_.find(owner);
+    if (entry == xref_.end()) return nullptr;
+    std::shared_ptr<InputSource> input;
+    long long offset = 0;
+    bool inStream = false;
+    if (entry->second.getType() == 1) {
+        if (!fileTried_) {
+            fileTried_ = true;
+            Guarded([&] {
+                file_ = std::make_shared<FileInputSource>(
+                    pdf_.getFilename().c_str());
+            });
+        }
+        input = file_;
+        offset = entry->second.getOffset();
+    } else if (entry->second.getType() == 2) {
+        input = ObjectStream(entry->second.getObjStreamNumber(),
+                             entry->second.getObjStreamIndex(), owner.getObj(),
+                             offset);
+        inStream = true;
+    }
+    if (!input) return nullptr;
+    input->seek(offset, SEEK_SET);
+    RawParser parser(input);
+    if (!inStream) {
+        // "N G obj" first.
+        QPDFTokenizer::Token number = parser.Next();
+        QPDFTokenizer::Token generation = parser.Next();
+        if (!number.isInteger() || !generation.isInteger() ||
+            std::stoll(number.getValue()) != owner.getObj() ||
+            !parser.Next().isWord("obj"))
+            return nullptr;
+    }
+    if (parser.Next().getType() != QPDFTokenizer::tt_dict_open) return nullptr;
+    return parser.Dict(0);
+}
+
+const KeyOrder::RawDict* KeyOrder::Parsed(QPDFObjGen owner) {
+    auto known = parsed_.find(owner);
+    if (known == parsed_.end()) {
+        std::unique_ptr<RawDict> raw;
+        Guarded([&] { raw = Parse(owner); });
+        known = parsed_.emplace(owner, std::move(raw)).first;
+    }
+    return known->second.get();
+}
+
+Entries KeyOrder::Of(QPDFObjectHandle dict, const Origin& origin) {
+    Entries entries;
+    std::map<std::string, QPDFObjectHandle> byKey;
+    Guarded([&] {
+        if (dict.isDictionary()) byKey = dict.getDictAsMap();
+    });
+    for (auto it = byKey.begin(); it != byKey.end();) {
+        it = it->second.isNull() ? byKey.erase(it) : std::next(it);
+    }
+    const RawDict* raw = nullptr;
+    Guarded([&] {
+        if (!origin.owner.isInitialized() || !origin.owner.isIndirect()) return;
+        raw = Parsed(origin.owner.getObjGen());
+        for (const std::string& step : origin.path) {
+            if (!raw) return;
+            auto next = raw->dicts.find(step);
+            raw = next == raw->dicts.end() ? nullptr : next->second.get();
+        }
+    });
+    if (raw) {
+        // Trust the file only when it writes every key the document has.
+        const std::set<std::string> written(raw->keys.begin(), raw->keys.end());
+        for (auto& item : byKey) {
+            if (!written.count(item.first)) {
+                raw = nullptr;
+                break;
+            }
+        }
+    }
+    if (raw) {
+        for (const std::string& key : raw->keys) {
+            auto item = byKey.find(key);
+            if (item == byKey.end()) continue;
+            entries.emplace_back(item->first, item->second);
+            byKey.erase(item);  // a key written twice counts once
+        }
+    }
+    for (auto& item : byKey) entries.emplace_back(item.first, item.second);
+    return entries;
+}
+
+}  // namespace pdflib

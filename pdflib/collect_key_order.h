@@ -1,0 +1,77 @@
+// collect_key_order.h - the order in which the file writes the keys of a
+// dictionary.
+//
+// Internal to the library. qpdf keeps dictionary entries sorted by key, so
+// the order of resource names as written (which decides the order of the
+// fonts, images, ... of one resource dictionary, as other PDF readers list
+// them) is read back from the file: the indirect object that holds the
+// dictionary is tokenized once and the key order of its dictionaries kept.
+#ifndef QUILLON_PDFLIB_COLLECT_KEY_ORDER_H
+#define QUILLON_PDFLIB_COLLECT_KEY_ORDER_H
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+class InputSource;
+class QPDF;
+class QPDFXRefEntry;
+
+namespace pdflib {
+
+// Where a dictionary stands in the file: the indirect object `owner` and
+// the keys leading from it to the dictionary (empty: the owner itself, or
+// a stream's dictionary). An uninitialised owner means "not known".
+struct Origin {
+    QPDFObjectHandle owner;
+    std::vector<std::string> path;
+
+    // The origin of `child`, found under this origin's dictionary through
+    // `steps`: the child itself when indirect.
+    Origin Child(QPDFObjectHandle child,
+                 std::initializer_list<const char*> steps) const;
+};
+
+using Entries = std::vector<std::pair<std::string, QPDFObjectHandle>>;
+
+class KeyOrder {
+public:
+    explicit KeyOrder(QPDF& pdf);
+    ~KeyOrder();
+    KeyOrder(const KeyOrder&) = delete;
+    KeyOrder& operator=(const KeyOrder&) = delete;
+
+    // The non-null entries of `dict` (keys with their "/"), in the order
+    // the file writes them at `origin`; key order where the file cannot
+    // tell (an object made in memory, a damaged object, another set of
+    // keys in the file than in the document now). Never throws.
+    Entries Of(QPDFObjectHandle dict, const Origin& origin);
+
+    // A dictionary as the file writes it (defined with the parser).
+    struct RawDict;
+
+private:
+    const RawDict* Parsed(QPDFObjGen owner);
+    std::unique_ptr<RawDict> Parse(QPDFObjGen owner);
+    // The decoded object stream `number`, and in `offset` where its
+    // `index`-th object (which must be `object`) starts.
+    std::shared_ptr<InputSource> ObjectStream(int number, int index, int object,
+                                              long long& offset);
+
+    QPDF& pdf_;
+    bool xrefLoaded_ = false;
+    std::map<QPDFObjGen, QPDFXRefEntry> xref_;
+    std::shared_ptr<InputSource> file_;
+    bool fileTried_ = false;
+    std::map<QPDFObjGen, std::unique_ptr<RawDict>> parsed_;
+    std::map<int, std::shared_ptr<std::string>> objectStreams_;
+};
+
+}  // namespace pdflib
+
+#endif  // QUILLON_PDFLIB_COLLECT_KEY_ORDER_H
