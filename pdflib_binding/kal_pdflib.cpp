@@ -44,3 +44,12 @@ void KalPDFlib::SetOption(const char* key, const char* value) {
                              EscapeOptionValue(value) + "}";
     PDF_set_option(handle, list.c_str());
 }
+
+void KalPDFlib::SetOptionList(const char* key, const char* list) {
+    if (handle == nullptr) {
+        throw KalPDFlibException(KalPDFlibException::kNoLibrary);
+    }
+    const std::string options = std::string(key != nullptr ? key : "") + "={" +
+                                (list != nullptr ? list : "") + "}";
+    PDF_set_option(handle, options.c_str());
+}

@@ -28,13 +28,13 @@ void Quillon::OpenLibrary() {
     // A document that cannot be opened comes back as -1 instead of raising.
     library->SetOption("errorpolicy", "return");
     if ((displayFlags & TRACE) != 0) {
-        // The file name is a value of its own inside the logging list, in
-        // braces, so that a blank or a brace in the directory keeps it one
-        // name; SetOption escapes the whole list once more around that.
+        // The value is an option list of its own: the file name stands in
+        // it in braces, escaped, so that a blank or a brace in the
+        // directory keeps it one name.
         const std::string logging =
             "filename={" +
             EscapeOptionValue(BesideExecutable(kLogFileName).c_str()) + "}";
-        library->SetOption("logging", logging.c_str());
+        library->SetOptionList("logging", logging.c_str());
     }
     library->SetOption("SearchPath",
                        BesideExecutable(kResourceFolderName).c_str());

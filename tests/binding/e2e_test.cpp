@@ -146,6 +146,26 @@ TEST_F(BindingEndToEnd, DebugReportsTheKeysLoaded) {
     }
 }
 
+// -t asks the library for its log beside the executable, and the resource
+// folder lies there too: a folder whose name holds a blank and braces stays
+// one path for the library.
+TEST_F(BindingEndToEnd, TraceLogLandsBesideTheExecutable) {
+#if QUILLON_LIBRARY_STAND_IN
+    GTEST_SKIP() << "the PDF library's options are not built yet; the "
+                    "stand-ins ignore them";
+#endif
+    const fs::path folder = directory / "my {tools} x=y";
+    fs::create_directories(folder);
+    fs::copy_file(QUILLON_EXE, folder / "quillon");
+    std::ofstream(folder / "pdf_key.txt") << "Type\n";
+    ProcessResult r = RunQuillon((folder / "quillon").string(),
+                                 {"-t", "missing.pdf"}, "C.UTF-8");
+    EXPECT_EQ(r.out.find("ERROR: (0x0008)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("ERROR: (0x0009)"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(folder / "quillon.log")) << r.out;
+    EXPECT_FALSE(fs::exists(directory / "my")) << "path split at the blank";
+}
+
 // A document that cannot be opened: the code 0x3001, an empty path, the
 // library's own account; exit status 1 (0x3001 cut to 8 bits).
 TEST_F(BindingEndToEnd, DocumentThatCannotBeOpened) {
@@ -158,7 +178,8 @@ TEST_F(BindingEndToEnd, DocumentThatCannotBeOpened) {
         std::string(QUILLON_FIXTURE_DIR) + "/bind-one-page.pdf";
     const std::string locked = (directory / "locked.pdf").string();
     ProcessResult encrypt = RunProcess(
-        "qpdf", {"--encrypt", "user pw", "owner", "256", "--", source, locked});
+        QPDF_PROGRAM,
+        {"--encrypt", "user pw", "owner", "256", "--", source, locked});
     ASSERT_EQ(encrypt.status, 0) << encrypt.err;
     const std::string notPdf = Write("notes.pdf", "just some text\n");
 
@@ -209,7 +230,7 @@ TEST_F(BindingEndToEnd, RightPasswordWithBlankOpens) {
         std::string(QUILLON_FIXTURE_DIR) + "/bind-one-page.pdf";
     const std::string locked = (directory / "locked.pdf").string();
     ProcessResult encrypt = RunProcess(
-        "qpdf",
+        QPDF_PROGRAM,
         {"--encrypt", "us{er} pw", "owner", "256", "--", source, locked});
     ASSERT_EQ(encrypt.status, 0) << encrypt.err;
     ProcessResult r = RunQuillon(
@@ -221,6 +242,34 @@ TEST_F(BindingEndToEnd, RightPasswordWithBlankOpens) {
     EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
+}
+
+// The document's name is read in the active code page: a Japanese name
+// opens on a code page 932 system (932 bytes) and on a UTF-8 system.
+TEST_F(BindingEndToEnd, DocumentNameInTheActiveCodePageOpens) {
+#if QUILLON_LIBRARY_STAND_IN
+    GTEST_SKIP() << "the PDF library cannot open documents yet; the "
+                    "stand-ins open none";
+#endif
+    const std::string keys = Write("keys.txt", "Type\n");
+    const std::string source =
+        std::string(QUILLON_FIXTURE_DIR) + "/bind-one-page.pdf";
+    for (const Locale& locale : kLocales) {
+        SCOPED_TRACE(locale.lang);
+        const fs::path document =
+            directory / (locale.is932 ? "\x93\xfa\x96\x7b.pdf" : "日本.pdf");
+        fs::copy_file(source, document);
+        ProcessResult r =
+            RunQuillon(QUILLON_EXE, {"-f=" + document.string(), "-k=" + keys},
+                       locale.lang);
+        if (AfterHeader(r.out).empty() && r.status == 0) {
+            GTEST_SKIP() << "the run does not open documents yet (no report "
+                            "is built)";
+        }
+        EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
 }
 
 }  // namespace

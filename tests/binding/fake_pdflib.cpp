@@ -43,17 +43,26 @@ std::vector<std::string> CallsOf(const std::string& function) {
 }
 
 bool ParseOptionList(const std::string& list,
-                     std::map<std::string, std::string>* options) {
+                     std::map<std::string, std::string>* values,
+                     std::map<std::string, std::string>* raws) {
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' ||
+               c == '\v';
+    };
     std::size_t at = 0;
     while (true) {
-        while (at < list.size() && list[at] == ' ') ++at;
+        while (at < list.size() && blank(list[at])) ++at;
         if (at == list.size()) return true;
-        const std::size_t equals = list.find('=', at);
-        if (equals == std::string::npos) return false;
-        const std::string key = list.substr(at, equals - at);
-        if (key.empty() || key.find(' ') != std::string::npos) return false;
-        at = equals + 1;
+        const std::size_t keyStart = at;
+        while (at < list.size() && !blank(list[at]) && list[at] != '=' &&
+               list[at] != '{' && list[at] != '}') {
+            ++at;
+        }
+        const std::string key = list.substr(keyStart, at - keyStart);
+        if (key.empty() || at == list.size() || list[at] != '=') return false;
+        ++at;
         std::string value;
+        std::string raw;
         if (at < list.size() && list[at] == '{') {
             int depth = 1;
             ++at;
@@ -64,6 +73,7 @@ bool ParseOptionList(const std::string& list,
                     (list[at + 1] == '{' || list[at + 1] == '}' ||
                      list[at + 1] == '\\')) {
                     value += list[at + 1];
+                    raw += list.substr(at, 2);
                     at += 2;
                     continue;
                 }
@@ -73,16 +83,19 @@ bool ParseOptionList(const std::string& list,
                     break;
                 }
                 value += c;
+                raw += c;
                 ++at;
             }
-            if (at < list.size() && list[at] != ' ') return false;
+            if (at < list.size() && !blank(list[at])) return false;
         } else {
-            const std::size_t end = list.find(' ', at);
-            value = list.substr(
-                at, end == std::string::npos ? std::string::npos : end - at);
-            at = end == std::string::npos ? list.size() : end;
+            while (at < list.size() && !blank(list[at])) {
+                if (list[at] == '{' || list[at] == '}') return false;
+                value += list[at++];
+            }
+            raw = value;
         }
-        (*options)[key] = value;
+        (*values)[key] = value;
+        if (raws != nullptr) (*raws)[key] = raw;
     }
 }
 

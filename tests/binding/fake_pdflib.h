@@ -48,10 +48,15 @@ void Reset();
 std::vector<std::string> CallsOf(const std::string& function);
 
 // The option list `list` parsed as the library parses it: key=value pairs
-// separated by blanks, braced values nesting, a backslash before '{', '}'
-// or '\' making that character literal. False when it does not parse.
+// separated by blanks; a value is a run of non-blank characters (taken as
+// written, no braces allowed) or a braced value (braces nest; a backslash
+// before '{', '}' or '\' makes that character literal). `values` receives
+// each value with its escapes resolved; `raws`, when given, each braced
+// value as written, which is what a nested option list is parsed from.
+// False when the list does not parse.
 bool ParseOptionList(const std::string& list,
-                     std::map<std::string, std::string>* options);
+                     std::map<std::string, std::string>* values,
+                     std::map<std::string, std::string>* raws = nullptr);
 
 }  // namespace fakepdf
 

@@ -33,13 +33,16 @@ protected:
     }
 };
 
-// Each list as the library reads it.
-std::vector<Options> ParsedOptionLists() {
+// Each list as the library reads it: values with their escapes resolved,
+// and the braced values as written, from which nested lists are read.
+std::vector<Options> ParsedOptionLists(std::vector<Options>* raws) {
     std::vector<Options> lists;
     for (const std::string& list : CallsOf("PDF_set_option")) {
         Options options;
-        EXPECT_TRUE(fakepdf::ParseOptionList(list, &options)) << list;
+        Options raw;
+        EXPECT_TRUE(fakepdf::ParseOptionList(list, &options, &raw)) << list;
         lists.push_back(options);
+        raws->push_back(raw);
     }
     return lists;
 }
@@ -59,7 +62,7 @@ TEST_F(LibraryConfigTest, OptionsInOrder) {
     quillon.OpenLibrary();
     EXPECT_EQ(CallsOf("PDF_set_option"),
               (Calls{"errorpolicy={return}",
-                     "logging={filename=\\{/opt/quillon/quillon.log\\}}",
+                     "logging={filename={/opt/quillon/quillon.log}}",
                      "SearchPath={/opt/quillon/cmap}"}));
 }
 
@@ -72,13 +75,14 @@ TEST_F(LibraryConfigTest, DirectoryStaysOnePath) {
     quillon.SetModuleDirectory(directory);
     quillon.SetFlags(Quillon::TRACE);
     quillon.OpenLibrary();
-    const std::vector<Options> lists = ParsedOptionLists();
+    std::vector<Options> raws;
+    const std::vector<Options> lists = ParsedOptionLists(&raws);
     ASSERT_EQ(lists.size(), 3u);
     EXPECT_EQ(lists[0], (Options{{"errorpolicy", "return"}}));
     EXPECT_EQ(lists[2], (Options{{"SearchPath", directory + "/cmap"}}));
     ASSERT_EQ(lists[1].size(), 1u);
     Options logging;
-    ASSERT_TRUE(fakepdf::ParseOptionList(lists[1].at("logging"), &logging));
+    ASSERT_TRUE(fakepdf::ParseOptionList(raws[1].at("logging"), &logging));
     EXPECT_EQ(logging, (Options{{"filename", directory + "/quillon.log"}}));
 }
 
@@ -87,10 +91,9 @@ TEST_F(LibraryConfigTest, UnknownDirectoryMeansWorkingDirectory) {
     quillon.SetModuleDirectory("");
     quillon.SetFlags(Quillon::TRACE);
     quillon.OpenLibrary();
-    EXPECT_EQ(
-        CallsOf("PDF_set_option"),
-        (Calls{"errorpolicy={return}", "logging={filename=\\{quillon.log\\}}",
-               "SearchPath={cmap}"}));
+    EXPECT_EQ(CallsOf("PDF_set_option"),
+              (Calls{"errorpolicy={return}", "logging={filename={quillon.log}}",
+                     "SearchPath={cmap}"}));
 }
 
 TEST_F(LibraryConfigTest, CloseReleasesOnceAndIsSafeAgain) {
