@@ -23,6 +23,10 @@ public:
     // Passes "key={value}" to the library, the value's braces and
     // backslashes escaped so that it stays one value.
     virtual void SetOption(const char* key, const char* value);
+    // Passes "key={list}" with `list` unchanged: for an option whose value
+    // is itself an option list, whose own values the caller has put in
+    // braces and escaped (EscapeOptionValue).
+    void SetOptionList(const char* key, const char* list);
 
     PDF* GetHandle() const { return handle; }
 

@@ -1,23 +1,58 @@
-// The messages as UTF-8 text. Conversion into the active code page comes
-// with the platform's code-page service.
+// The messages are kept here once, as UTF-8 text, and handed out converted
+// into the active code page.
 #include "tool/messages.h"
+
+#include <string>
+
+#include "foundation/kal_allocator.h"
+#include "foundation/kal_converter.h"
 
 namespace messages {
 
-void Prepare() {}
+namespace {
 
-const char* KeyFileCannotOpen() {
-    return "PDF オブジェクトキーファイル '%s' が開けません";
+enum Message {
+    kKeyFileCannotOpen,
+    kKeysCannotLoad,
+    kKeysLoaded,
+    kTooManyKeys,
+    kNothingFoundBelow,
+    kInternalError,
+    kMessageCount
+};
+
+const char* const kUtf8Texts[kMessageCount] = {
+    "PDF オブジェクトキーファイル '%s' が開けません",
+    "PDF オブジェクトキーをロードできません",
+    "%d 個の PDF オブジェクトキーを '%s' からロードしました\n",
+    "PDF オブジェクトキーファイル '%s' のキーが %u 個の上限を超えています",
+    " ... 以下の階層にオブジェクトが見つかりません",
+    "内部エラーが発生しました",
+};
+
+bool prepared = false;
+std::string converted[kMessageCount];
+
+const char* Get(Message message) {
+    if (!prepared) Prepare();
+    return converted[message].c_str();
 }
-const char* KeysCannotLoad() {
-    return "PDF オブジェクトキーをロードできません";
+
+}  // namespace
+
+void Prepare() {
+    for (int i = 0; i < kMessageCount; ++i) {
+        KalText text(KalConverter::Utf8ToAnsi(kUtf8Texts[i]));
+        converted[i] = text ? text.get() : kUtf8Texts[i];
+    }
+    prepared = true;
 }
-const char* KeysLoaded() {
-    return "%d 個の PDF オブジェクトキーを '%s' からロードしました\n";
-}
-const char* NothingFoundBelow() {
-    return " ... 以下の階層にオブジェクトが見つかりません";
-}
-const char* InternalError() { return "内部エラーが発生しました"; }
+
+const char* KeyFileCannotOpen() { return Get(kKeyFileCannotOpen); }
+const char* KeysCannotLoad() { return Get(kKeysCannotLoad); }
+const char* KeysLoaded() { return Get(kKeysLoaded); }
+const char* TooManyKeys() { return Get(kTooManyKeys); }
+const char* NothingFoundBelow() { return Get(kNothingFoundBelow); }
+const char* InternalError() { return Get(kInternalError); }
 
 }  // namespace messages

@@ -7,7 +7,9 @@
 namespace messages {
 
 // Converts every message into the active code page. Called once at start,
-// so that the crash hook never has to convert anything.
+// so that the crash hook never has to convert anything; a getter called
+// before it prepares the messages itself. Calling it again converts anew
+// (after the code page changed).
 void Prepare();
 
 // printf format with the key file path: the key file cannot be opened.
@@ -16,6 +18,9 @@ const char* KeyFileCannotOpen();
 const char* KeysCannotLoad();
 // printf format with the key count and the key file path, newline ended.
 const char* KeysLoaded();
+// printf format with the key file path and the limit (unsigned): the key
+// file holds more keys than the list can count.
+const char* TooManyKeys();
 // The notice for a dictionary under which nothing was found.
 const char* NothingFoundBelow();
 // The crash hook's message.

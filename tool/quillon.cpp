@@ -7,7 +7,10 @@
 #include "foundation/kal_allocator.h"
 #include "foundation/kal_exception.h"
 #include "pdflib/pdflib.h"
+#include "pdflib_binding/kal_pdflib_exception.h"
 #include "platform/module_path.h"
+#include "tool/library_error_report.h"
+#include "tool/messages.h"
 
 char lastKey[kLastKeySize];
 
@@ -30,7 +33,9 @@ Quillon::Quillon(std::int32_t count, const char* const* vector)
       keyFile(),
       keyCount(0),
       dumpLimit(kDefaultDumpLimit),
-      keyList(nullptr) {
+      keyList(nullptr),
+      library(nullptr) {
+    messages::Prepare();
     ReadModuleDirectory();
 }
 
@@ -87,6 +92,9 @@ std::int32_t Quillon::Run() {
             Report();
             CloseLibrary();
         }
+    } catch (KalPDFlibException& e) {
+        PrintLibraryError(e);
+        return e.code;
     } catch (KalException& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "ERROR: %s\r\n",
@@ -95,11 +103,5 @@ std::int32_t Quillon::Run() {
     }
     return 0;
 }
-
-void Quillon::LoadKeys() {}
-
-void Quillon::OpenLibrary() {}
-
-void Quillon::CloseLibrary() {}
 
 void Quillon::Report() {}

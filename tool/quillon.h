@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "foundation/kal_application.h"
+
+class KalPDFlib;
 
 // The path being examined, with its type and length suffixes; read by the
 // error report and the crash hook.
@@ -57,9 +60,15 @@ protected:
     std::uint16_t keyCount;
     std::uint16_t dumpLimit;
     char** keyList;
+    KalPDFlib* library;
 
 private:
     void ReadModuleDirectory();
+    // Releases every key and the list; safe when none is held.
+    void ReleaseKeys();
+    // The path of `name` beside the executable, or in the working directory
+    // when the executable's directory is unknown.
+    std::string BesideExecutable(const char* name) const;
     void PrintUsage() const;
 };
 

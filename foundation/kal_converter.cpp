@@ -1,0 +1,81 @@
+#include "foundation/kal_converter.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "foundation/kal_allocator.h"
+#include "platform/ansi_text.h"
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+// The number of bytes of the sequence that `lead` starts.
+int SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead < 0xE0) return 2;  // continuation bytes and 0xC0/0xC1 as well
+    if (lead < 0xF0) return 3;
+    if (lead < 0xF8) return 4;
+    if (lead < 0xFC) return 5;
+    return 6;
+}
+
+// The payload bits of the lead byte of a sequence of `length` bytes.
+unsigned char LeadBits(unsigned char lead, int length) {
+    static const unsigned char kMasks[] = {0,    0x7F, 0x1F, 0x0F,
+                                           0x07, 0x03, 0x01};
+    return static_cast<unsigned char>(lead & kMasks[length]);
+}
+
+}  // namespace
+
+char16_t* KalConverter::Utf8ToWide(char16_t* wide, const char* utf8) {
+    if (wide == nullptr || utf8 == nullptr) return nullptr;
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(utf8);
+    char16_t* out = wide;
+    while (*in != 0) {
+        const int length = SequenceLength(*in);
+        std::uint32_t value = LeadBits(*in, length);
+        int taken = 1;
+        while (taken < length && in[taken] != 0) {
+            value = (value << 6) | (in[taken] & 0x3Fu);
+            ++taken;
+        }
+        in += taken;
+        if (taken < length) {  // cut short by the terminator
+            *out++ = kReplacement;
+            break;
+        }
+        if (value <= 0xFFFF) {
+            *out++ = static_cast<char16_t>(value);
+            // A zero unit ends the text for every later step.
+            if (value == 0) return wide;
+        } else if (value <= 0x10FFFF) {
+            value -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (value >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
+        } else {
+            *out++ = kReplacement;
+        }
+    }
+    *out = 0;
+    return wide;
+}
+
+char* KalConverter::Utf8ToAnsi(const char* utf8) {
+    if (utf8 == nullptr) return nullptr;
+    const std::size_t length = std::strlen(utf8);
+    std::unique_ptr<char16_t[]> wide(new char16_t[length + 1]());
+    Utf8ToWide(wide.get(), utf8);
+    const std::string converted = platform::WideToActiveCodePage(wide.get());
+
+    // 2L + 2 bytes hold every text in code page 932 or UTF-8; a code page
+    // with longer sequences (GB18030) gets the room it needs.
+    std::size_t size = 2 * length + 2;
+    if (converted.size() + 1 > size) size = converted.size() + 1;
+    char* result = KalAllocator::AllocateText(size);
+    std::memcpy(result, converted.data(), converted.size());
+    return result;
+}

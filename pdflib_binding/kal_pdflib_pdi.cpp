@@ -1,0 +1,192 @@
+#include "pdflib_binding/kal_pdflib_pdi.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "foundation/kal_converter.h"
+#include "pdflib_binding/kal_pdflib.h"
+#include "pdflib_binding/kal_pdflib_exception.h"
+#include "pdflib_binding/option_value.h"
+#include "platform/code_page.h"
+
+namespace {
+
+// A path handed to the library as the one argument of this template, so
+// that no character of it is read as a formatting directive.
+const char kPathOnly[] = "%s";
+const char kLengthPrefix[] = "length:";
+
+// The library's answer cut toward zero to an int. A NaN or a number beyond
+// the range of int (which a plain cast would make undefined) gives 0 or the
+// nearest bound.
+int TruncateToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(value);
+}
+
+// The library's input format name for the active code page.
+std::string FileNameFormat() {
+    const std::string codePage = platform::ActiveCodePage();
+    if (codePage == "UTF-8") return "utf8";
+    if (codePage == "windows-932") return "cp932";
+    return codePage;
+}
+
+// A null path is asked as the empty path, which leads nowhere.
+const char* PathText(const char* path) { return path != nullptr ? path : ""; }
+
+}  // namespace
+
+KalPDFlibPdi::KalPDFlibPdi(const char* fileName_, const char* password)
+    : fileName(fileName_), document(-1) {
+    Open(password);
+}
+
+KalPDFlibPdi::~KalPDFlibPdi() {
+    // A destructor runs while an exception unwinds the report; a second
+    // exception from the close would end the process, so an error of the
+    // close itself is dropped (the library's record still holds it).
+    try {
+        Close();
+    } catch (const KalPDFlibException&) {
+    }
+}
+
+PDF* KalPDFlibPdi::Handle() {
+    if (fileName == nullptr) {
+        throw KalPDFlibException(KalPDFlibException::kNoFileName);
+    }
+    return KalPDFlibObject::Handle();
+}
+
+int KalPDFlibPdi::Open(const char* password) {
+    PDF* object = Handle();
+
+    // The password goes whole into braces, escaped: a blank or a brace in
+    // it can neither end the list early nor add options of its own.
+    std::string options;
+    if (password != nullptr && password[0] != '\0') {
+        options = "password={" + EscapeOptionValue(password) + "}";
+    }
+
+    // The name on the command line is in the active code page.
+    int convertedLength = 0;
+    const char* converted = PDF_convert_to_unicode(
+        object, FileNameFormat().c_str(), fileName, 0, &convertedLength,
+        "outputformat=utf8 bom=optimize");
+    const std::string utf8Name =
+        converted != nullptr && convertedLength > 0
+            ? std::string(converted, static_cast<std::size_t>(convertedLength))
+            : std::string();
+
+    document =
+        PDF_open_pdi_document(object, utf8Name.c_str(), 0, options.c_str());
+    if (document == -1) {
+        throw KalPDFlibException(KalPDFlibException::kOpenFailed);
+    }
+    return document;
+}
+
+void KalPDFlibPdi::Close() {
+    if (document == -1) return;
+    const int closing = document;
+    document = -1;
+    if (currentLibrary != nullptr && currentLibrary->GetHandle() != nullptr) {
+        PDF_close_pdi_document(currentLibrary->GetHandle(), closing);
+    }
+}
+
+int KalPDFlibPdi::GetType(const char* path) {
+    PDF* object = Handle();
+    if (document == -1) {
+        throw KalPDFlibException(KalPDFlibException::kNoDocument);
+    }
+    return TruncateToInt(
+        PDF_pcos_get_number(object, document, "type:%s", PathText(path)));
+}
+
+char* KalPDFlibPdi::GetString(const char* path) {
+    switch (GetType(path)) {
+        case Boolean:
+        case Name:
+        case String:
+            return PcosTextToAnsi(PDF_pcos_get_string(
+                Handle(), document, kPathOnly, PathText(path)));
+        default:
+            return nullptr;
+    }
+}
+
+double KalPDFlibPdi::GetNumber(const char* path) {
+    if (path != nullptr &&
+        std::strncmp(path, kLengthPrefix, sizeof kLengthPrefix - 1) == 0) {
+        return PDF_pcos_get_number(Handle(), document, kPathOnly,
+                                   PathText(path));
+    }
+    switch (GetType(path)) {
+        case Boolean:
+        case Number:
+            return PDF_pcos_get_number(Handle(), document, kPathOnly,
+                                       PathText(path));
+        default:
+            return 0.0;
+    }
+}
+
+char* KalPDFlibPdi::GetStream(int* length, const char* path) {
+    const int type = GetType(path);
+    if (type != Stream && type != FStream) return nullptr;
+    int count = 0;
+    const unsigned char* bytes = PDF_pcos_get_stream(
+        Handle(), document, &count, "", kPathOnly, PathText(path));
+    if (length != nullptr) *length = count;
+    return PcosStreamToAnsi(bytes, count);
+}
+
+bool KalPDFlibPdi::GetBoolean(const char* path) {
+    switch (GetType(path)) {
+        case Boolean:
+        case Number:
+            // A NaN differs from 0.0 and so counts as true.
+            return PDF_pcos_get_number(Handle(), document, kPathOnly,
+                                       PathText(path)) != 0.0;
+        default:
+            return false;
+    }
+}
+
+int KalPDFlibPdi::GetLength(const char* path) {
+    return TruncateToInt(
+        PDF_pcos_get_number(Handle(), document, "length:%s", PathText(path)));
+}
+
+int KalPDFlibPdi::GetPageCount() {
+    Handle();
+    return GetLength("pages");
+}
+
+char* PcosTextToAnsi(const char* utf8) {
+    if (utf8 == nullptr) return nullptr;
+    return KalConverter::Utf8ToAnsi(utf8);
+}
+
+char* PcosStreamToAnsi(const unsigned char* bytes, int count) {
+    // An empty stream has no text; the library would read a count of 0 as
+    // "up to the first NUL".
+    if (bytes == nullptr || count <= 0) return nullptr;
+    KalPDFlibObject root;
+    int convertedLength = 0;
+    const char* converted = PDF_convert_to_unicode(
+        root.Handle(), "utf8", reinterpret_cast<const char*>(bytes), count,
+        &convertedLength, "outputformat=utf8");
+    if (convertedLength == 0 || converted == nullptr) return nullptr;
+    return PcosTextToAnsi(converted);
+}

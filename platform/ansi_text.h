@@ -1,0 +1,20 @@
+// ansi_text.h - conversion of 16-bit text into the active code page.
+#ifndef QUILLON_PLATFORM_ANSI_TEXT_H
+#define QUILLON_PLATFORM_ANSI_TEXT_H
+
+#include <string>
+
+namespace platform {
+
+// Converts `wide` (16-bit units up to the first zero unit; surrogate pairs
+// are one character) into the active code page (see code_page.h). A base
+// character followed by combining marks becomes the precomposed character
+// where one exists; a character the code page lacks takes the code page's
+// best-fit substitute where there is one, else "?". Unpaired surrogates
+// become "?". Never fails: a code page that cannot be loaded gives the text
+// as UTF-8.
+std::string WideToActiveCodePage(const char16_t* wide);
+
+}  // namespace platform
+
+#endif  // QUILLON_PLATFORM_ANSI_TEXT_H

@@ -1,0 +1,340 @@
+// The library instance, its exception and document access, against the
+// test double of the library's C interface: which calls and option lists
+// the library receives, type gating, codes and ownership.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/kal_allocator.h"
+#include "pdflib_binding/kal_pdflib.h"
+#include "pdflib_binding/kal_pdflib_exception.h"
+#include "pdflib_binding/kal_pdflib_pdi.h"
+#include "tests/binding/code_page_scope.h"
+#include "tests/binding/fake_pdflib.h"
+
+namespace {
+
+using fakepdf::CallsOf;
+using fakepdf::state;
+using Calls = std::vector<std::string>;
+
+class BindingTest : public ::testing::Test {
+protected:
+    void SetUp() override { fakepdf::Reset(); }
+    void TearDown() override {
+        EXPECT_EQ(currentLibrary, nullptr);
+        EXPECT_EQ(state().liveObjects, 0);
+        EXPECT_EQ(state().openDocuments, 0);
+    }
+};
+
+template <typename F>
+std::int32_t CodeOf(F&& action) {
+    try {
+        action();
+    } catch (const KalPDFlibException& e) {
+        return e.code;
+    }
+    ADD_FAILURE() << "no KalPDFlibException";
+    return 0;
+}
+
+TEST_F(BindingTest, HandleFollowsTheCurrentLibrary) {
+    KalPDFlibObject root;
+    EXPECT_EQ(CodeOf([&] { root.Handle(); }), -1);
+    {
+        KalPDFlib first;
+        EXPECT_EQ(currentLibrary, &first);
+        EXPECT_EQ(root.Handle(), first.GetHandle());
+        auto second = std::make_unique<KalPDFlib>();
+        EXPECT_EQ(currentLibrary, second.get());
+        second.reset();
+        // Destroying either instance leaves no current library.
+        EXPECT_EQ(currentLibrary, nullptr);
+    }
+    EXPECT_EQ(CodeOf([&] { root.Handle(); }), -1);
+    EXPECT_EQ(CallsOf("PDF_delete").size(), 2u);
+}
+
+TEST_F(BindingTest, LibraryWithoutObject) {
+    state().newGivesNull = true;
+    {
+        KalPDFlib library;
+        EXPECT_EQ(currentLibrary, &library);
+        EXPECT_EQ(library.GetHandle(), nullptr);
+        EXPECT_EQ(CodeOf([&] { library.Handle(); }), -1);
+        EXPECT_EQ(CodeOf([&] { library.SetOption("errorpolicy", "return"); }),
+                  -1);
+        EXPECT_EQ(CodeOf([] { KalPDFlibPdi document("a.pdf", ""); }), -1);
+    }
+    EXPECT_EQ(state().calls, Calls{"PDF_new2"});  // no PDF_delete of null
+}
+
+// Whatever the value holds, the library reads back exactly that value for
+// exactly that key, and no other option.
+TEST_F(BindingTest, SetOptionKeepsTheValueOneValue) {
+    const struct {
+        const char* value;
+        const char* list;
+    } cases[] = {
+        {"return", "errorpolicy={return}"},
+        {"", "errorpolicy={}"},
+        {"/opt/my tools/cmap", "errorpolicy={/opt/my tools/cmap}"},
+        {"a} errorpolicy={exception",
+         "errorpolicy={a\\} errorpolicy=\\{exception}"},
+        {"C:\\x\\", "errorpolicy={C:\\\\x\\\\}"},
+        {"{{", "errorpolicy={\\{\\{}"},
+    };
+    KalPDFlib library;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        state().calls.clear();
+        library.SetOption("errorpolicy", c.value);
+        ASSERT_EQ(CallsOf("PDF_set_option"), Calls{c.list});
+        std::map<std::string, std::string> options;
+        ASSERT_TRUE(fakepdf::ParseOptionList(c.list, &options));
+        EXPECT_EQ(
+            options,
+            (std::map<std::string, std::string>{{"errorpolicy", c.value}}));
+    }
+}
+
+// The handler turns the library's error into an exception with its type;
+// the instance and the library's error record survive for the report.
+TEST_F(BindingTest, LibraryErrorArrivesAsItsType) {
+    KalPDFlib library;
+    state().raise["PDF_set_option"] = {PDF_IOError, 1234, "cannot log"};
+    EXPECT_EQ(CodeOf([&] { library.SetOption("logging", "filename=x"); }),
+              PDF_IOError);
+    EXPECT_EQ(currentLibrary, &library);
+    EXPECT_EQ(PDF_get_errnum(library.GetHandle()), 1234);
+    EXPECT_STREQ(PDF_get_apiname(library.GetHandle()), "PDF_set_option");
+
+    KalPDFlibException copy(KalPDFlibException(0x3002));
+    EXPECT_EQ(copy.code, 0x3002);
+}
+
+class DocumentTest : public BindingTest {
+protected:
+    void SetUp() override {
+        BindingTest::SetUp();
+        state().documents["doc.pdf"] = "";
+        auto& o = state().objects;
+        o["/Info/Title"] = {4, 0, "\xE3\x81\x82 title", "", 0};
+        o["/Root/Type"] = {3, 0, "Catalog", "", 0};
+        o["/Root/MarkInfo/Marked"] = {1, 1, "true", "", 0};
+        o["/Root"] = {6, 0, "", "", 3};
+        o["half"] = {2, 0.5, "", "", 0};
+        o["zero"] = {2, 0, "", "", 0};
+        o["nan"] = {2, std::nan(""), "", "", 0};
+        o["pages"] = {5, 0, "", "", 7};
+        o["pages[0]/Contents"] = {7, 0, "", std::string("BT\0ET", 5), 0};
+        o["empty stream"] = {7, 0, "", "", 0};
+        o["image"] = {8, 0, "", "\xE3\x81\x82", 0};
+        library = std::make_unique<KalPDFlib>();
+        library->SetOption("errorpolicy", "return");
+        state().calls.clear();
+    }
+    void TearDown() override {
+        library.reset();
+        BindingTest::TearDown();
+    }
+    std::unique_ptr<KalPDFlib> library;
+};
+
+TEST_F(DocumentTest, OpenPassesNameAndPasswordAsData) {
+    const std::string longPassword(300, 'p');
+    const struct {
+        const char* name;
+        const char* password;
+        std::string options;
+    } cases[] = {
+        {"null password", nullptr, ""},
+        {"empty password", "", ""},
+        {"plain", "secret", "password={secret}"},
+        {"blank and braces", "a b} x={y\\", "password={a b\\} x=\\{y\\\\}"},
+        {"longer than the old fixed list", longPassword.c_str(),
+         "password={" + longPassword + "}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string password = c.password != nullptr ? c.password : "";
+        state().documents["doc.pdf"] = password;
+        state().calls.clear();
+        {
+            KalPDFlibPdi document("doc.pdf", c.password);
+            EXPECT_EQ(state().openDocuments, 1);
+        }
+        ASSERT_EQ(state().calls.size(), 3u);
+        EXPECT_EQ(Calls(state().calls.begin(), state().calls.begin() + 2),
+                  (Calls{"PDF_convert_to_unicode utf8 | "
+                         "outputformat=utf8 bom=optimize",
+                         "PDF_open_pdi_document doc.pdf | " + c.options}));
+        EXPECT_EQ(state().calls[2].rfind("PDF_close_pdi_document ", 0), 0u);
+    }
+}
+
+TEST_F(DocumentTest, FileNameIsReadInTheActiveCodePage) {
+    const std::string utf8Name = "\xE6\x97\xA5\xE6\x9C\xAC.pdf";  // 日本.pdf
+    state().documents[utf8Name] = "";
+    {
+        CodePageScope scope("ja_JP.SJIS");
+        KalPDFlibPdi document("\x93\xFA\x96\x7B.pdf", nullptr);
+        EXPECT_EQ(CallsOf("PDF_convert_to_unicode").at(0),
+                  "cp932 | outputformat=utf8 bom=optimize");
+        EXPECT_EQ(CallsOf("PDF_open_pdi_document"), Calls{utf8Name + " | "});
+    }
+    state().calls.clear();
+    {
+        CodePageScope scope("C.UTF-8");
+        KalPDFlibPdi document(utf8Name.c_str(), nullptr);
+        EXPECT_EQ(CallsOf("PDF_convert_to_unicode").at(0),
+                  "utf8 | outputformat=utf8 bom=optimize");
+        EXPECT_EQ(CallsOf("PDF_open_pdi_document"), Calls{utf8Name + " | "});
+    }
+}
+
+TEST_F(DocumentTest, OpenFailuresHaveTheirCodes) {
+    state().documents["locked.pdf"] = "owner";
+    EXPECT_EQ(CodeOf([] { KalPDFlibPdi d("missing.pdf", nullptr); }), 0x3001);
+    EXPECT_EQ(CodeOf([] { KalPDFlibPdi d("locked.pdf", nullptr); }), 0x3001);
+    EXPECT_EQ(CodeOf([] { KalPDFlibPdi d("locked.pdf", "wrong"); }), 0x3001);
+    EXPECT_EQ(PDF_get_errnum(library->GetHandle()), 2000);
+    EXPECT_EQ(CodeOf([] { KalPDFlibPdi d(nullptr, nullptr); }), -4);
+    EXPECT_TRUE(CallsOf("PDF_close_pdi_document").empty());
+    library.reset();
+    EXPECT_EQ(CodeOf([] { KalPDFlibPdi d("doc.pdf", nullptr); }), -1);
+}
+
+TEST_F(DocumentTest, GettersAnswerOnlyForTheirTypes) {
+    KalPDFlibPdi document("doc.pdf", nullptr);
+    state().calls.clear();
+
+    EXPECT_EQ(document.GetType("/Root"), Dictionary);
+    EXPECT_EQ(document.GetType("/Nothing"), NotDefined);
+    EXPECT_EQ(document.GetNumber("/Root"), 0.0);
+    EXPECT_EQ(document.GetString("half"), nullptr);
+    EXPECT_EQ(document.GetString("/Nothing"), nullptr);
+    EXPECT_FALSE(document.GetBoolean("/Root/Type"));
+    int length = -7;
+    EXPECT_EQ(document.GetStream(&length, "/Root"), nullptr);
+    EXPECT_EQ(length, -7);
+    // Only type queries reached the library.
+    for (const std::string& call : state().calls) {
+        EXPECT_EQ(call.rfind("PDF_pcos_get_number type:", 0), 0u) << call;
+    }
+
+    EXPECT_EQ(document.GetNumber("half"), 0.5);
+    EXPECT_EQ(document.GetNumber("/Root/MarkInfo/Marked"), 1.0);
+    EXPECT_TRUE(document.GetBoolean("half"));
+    EXPECT_FALSE(document.GetBoolean("zero"));
+    EXPECT_TRUE(document.GetBoolean("nan"));
+    EXPECT_EQ(KalText(document.GetString("/Root/Type")).get(),
+              std::string("Catalog"));
+    EXPECT_EQ(KalText(document.GetString("/Root/MarkInfo/Marked")).get(),
+              std::string("true"));
+
+    state().calls.clear();
+    EXPECT_EQ(document.GetNumber("length:pages"), 7.0);
+    EXPECT_EQ(document.GetLength("/Root"), 3);
+    EXPECT_EQ(document.GetPageCount(), 7);
+    EXPECT_EQ(CallsOf("PDF_pcos_get_number"),
+              (Calls{"length:pages", "length:/Root", "length:pages"}));
+}
+
+TEST_F(DocumentTest, TextComesInTheActiveCodePage) {
+    KalPDFlibPdi document("doc.pdf", nullptr);
+    {
+        CodePageScope scope("ja_JP.SJIS");
+        EXPECT_EQ(KalText(document.GetString("/Info/Title")).get(),
+                  std::string("\x82\xA0 title"));
+        int length = 0;
+        EXPECT_EQ(KalText(document.GetStream(&length, "image")).get(),
+                  std::string("\x82\xA0"));
+        EXPECT_EQ(length, 3);  // the raw count, not the text's
+    }
+    CodePageScope scope("C.UTF-8");
+    int length = 0;
+    // The text ends at the stream's first NUL; the count stays raw.
+    EXPECT_EQ(KalText(document.GetStream(&length, "pages[0]/Contents")).get(),
+              std::string("BT"));
+    EXPECT_EQ(length, 5);
+    EXPECT_EQ(CallsOf("PDF_convert_to_unicode").back(),
+              "utf8 | outputformat=utf8");
+    EXPECT_EQ(CallsOf("PDF_pcos_get_stream").back(), "pages[0]/Contents | ");
+
+    // An empty stream has no text and is not converted.
+    state().calls.clear();
+    EXPECT_EQ(document.GetStream(&length, "empty stream"), nullptr);
+    EXPECT_EQ(length, 0);
+    EXPECT_TRUE(CallsOf("PDF_convert_to_unicode").empty());
+}
+
+TEST_F(DocumentTest, PathsReachTheLibraryUnchanged) {
+    const std::string path = "/Root/%s%n%x%%/A#20B";
+    state().objects[path] = {4, 0, "ok", "", 0};
+    KalPDFlibPdi document("doc.pdf", nullptr);
+    state().calls.clear();
+    EXPECT_EQ(KalText(document.GetString(path.c_str())).get(),
+              std::string("ok"));
+    document.GetNumber(path.c_str());
+    document.GetLength(path.c_str());
+    EXPECT_EQ(state().calls, (Calls{"PDF_pcos_get_number type:" + path,
+                                    "PDF_pcos_get_string " + path,
+                                    "PDF_pcos_get_number type:" + path,
+                                    "PDF_pcos_get_number length:" + path}));
+}
+
+TEST_F(DocumentTest, ClosedDocumentAnswersNoDocument) {
+    KalPDFlibPdi document("doc.pdf", nullptr);
+    document.Close();
+    document.Close();
+    EXPECT_EQ(CallsOf("PDF_close_pdi_document").size(), 1u);
+    EXPECT_EQ(CodeOf([&] { document.GetType("/Root"); }), 0x3002);
+    EXPECT_EQ(CodeOf([&] { document.GetString("/Root/Type"); }), 0x3002);
+    int length = -7;
+    EXPECT_EQ(CodeOf([&] { document.GetStream(&length, "image"); }), 0x3002);
+    EXPECT_EQ(length, -7);
+}
+
+// A library error inside a query leaves as its type, and the document
+// closes while the exception unwinds, before anyone reports it.
+TEST_F(DocumentTest, LibraryErrorInQueryClosesTheDocument) {
+    state().raise["PDF_pcos_get_string"] = {PDF_RuntimeError, 77, "damaged"};
+    EXPECT_EQ(CodeOf([] {
+                  KalPDFlibPdi document("doc.pdf", nullptr);
+                  KalText text(document.GetString("/Root/Type"));
+              }),
+              PDF_RuntimeError);
+    EXPECT_EQ(state().openDocuments, 0);
+    EXPECT_EQ(PDF_get_errnum(library->GetHandle()), 77);
+}
+
+// A failing close in the destructor must not end the process while an
+// exception already unwinds.
+TEST_F(DocumentTest, FailingCloseDuringUnwindingIsContained) {
+    EXPECT_EQ(CodeOf([] {
+                  KalPDFlibPdi document("doc.pdf", nullptr);
+                  state().raise["PDF_close_pdi_document"] = {PDF_ValueError, 1,
+                                                             "bad handle"};
+                  throw KalPDFlibException(PDF_TypeError);
+              }),
+              PDF_TypeError);
+}
+
+// Type answers beyond int (or NaN) are clamped instead of overflowing the
+// cast.
+TEST_F(DocumentTest, OutOfRangeTypeAnswersAreClamped) {
+    state().objects["big"] = {0, 0, "", "", 1e300};
+    state().objects["nan length"] = {0, 0, "", "", std::nan("")};
+    KalPDFlibPdi document("doc.pdf", nullptr);
+    EXPECT_EQ(document.GetLength("big"), std::numeric_limits<int>::max());
+    EXPECT_EQ(document.GetLength("nan length"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// OpenLibrary and CloseLibrary: the library instance and its options.
+#include <memory>
+#include <string>
+
+#include "pdflib_binding/kal_pdflib.h"
+#include "pdflib_binding/option_value.h"
+#include "platform/module_path.h"
+#include "tool/quillon.h"
+
+namespace {
+
+const char kLogFileName[] = "quillon.log";
+const char kResourceFolderName[] = "cmap";
+
+}  // namespace
+
+std::string Quillon::BesideExecutable(const char* name) const {
+    if (moduleDirectory[0] == '\0') return name;
+    return std::string(moduleDirectory) + platform::PathSeparator() + name;
+}
+
+void Quillon::OpenLibrary() {
+    // Held aside until built, so that a failed construction leaves
+    // `library` as it was.
+    std::unique_ptr<KalPDFlib> created(new KalPDFlib());
+    library = created.release();
+
+    // A document that cannot be opened comes back as -1 instead of raising.
+    library->SetOption("errorpolicy", "return");
+    if ((displayFlags & TRACE) != 0) {
+        // The value is an option list of its own: the file name stands in
+        // it in braces, escaped, so that a blank or a brace in the
+        // directory keeps it one name.
+        const std::string logging =
+            "filename={" +
+            EscapeOptionValue(BesideExecutable(kLogFileName).c_str()) + "}";
+        library->SetOptionList("logging", logging.c_str());
+    }
+    library->SetOption("SearchPath",
+                       BesideExecutable(kResourceFolderName).c_str());
+}
+
+void Quillon::CloseLibrary() {
+    delete library;  // clears currentLibrary
+    library = nullptr;
+    ReleaseKeys();
+}
