@@ -8,6 +8,7 @@
 #include "foundation/kal_exception.h"
 #include "pdflib/pdflib.h"
 #include "platform/module_path.h"
+#include "tool/messages.h"
 
 char lastKey[kLastKeySize];
 
@@ -31,6 +32,8 @@ Quillon::Quillon(std::int32_t count, const char* const* vector)
       keyCount(0),
       dumpLimit(kDefaultDumpLimit),
       keyList(nullptr) {
+    // Converted now, so that the crash hook never converts anything.
+    messages::Prepare();
     ReadModuleDirectory();
 }
 
