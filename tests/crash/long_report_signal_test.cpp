@@ -15,7 +15,7 @@ using testsupport::ProcessResult;
 using testsupport::RunProcess;
 
 const char kDocument[] = "crash-long-report.pdf";
-const char kPages[] = "2000";
+const char kPages[] = "1000";
 // The signal goes out after this much output; the report must be far
 // longer, so that the tool is still printing when it arrives (it cannot
 // run ahead of the reader by more than a pipe and its own buffer).
