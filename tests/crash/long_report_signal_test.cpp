@@ -20,7 +20,7 @@ const char kPages[] = "1000";
 // longer, so that the tool is still printing when it arrives (it cannot
 // run ahead of the reader by more than a pipe and its own buffer).
 constexpr std::size_t kSignalAfter = 256 * 1024;
-constexpr std::size_t kLongReport = 4 * kSignalAfter;
+constexpr std::size_t kLongReport = 2 * kSignalAfter;
 
 // The message as the tool writes it on a UTF-8 system.
 const char kInternalError[] = "内部エラーが発生しました\n";
@@ -48,8 +48,9 @@ TEST(LongReportSignal, PrintsWhatWasReportedThenTheHooksLines) {
         RunProcess(QUILLON_EXE, {"-d", kDocument}, Utf8System());
     if (full.status != 0 || full.out.size() < kLongReport) {
         GTEST_SKIP() << "quillon does not print a long report yet: "
-                     << full.out.size() << " bytes, status " << full.status
-                     << ", for a " << kPages << "-page document";
+                     << full.out.size() << " bytes (this test needs "
+                     << kLongReport << "), status " << full.status << ", for a "
+                     << kPages << "-page document";
     }
 
     ProcessOptions options = Utf8System();
