@@ -35,6 +35,7 @@ Quillon::Quillon(std::int32_t count, const char* const* vector)
       dumpLimit(kDefaultDumpLimit),
       keyList(nullptr),
       library(nullptr) {
+    // Converted now, so that the crash hook never converts anything.
     messages::Prepare();
     ReadModuleDirectory();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/kal_application.h"
+#include "foundation/kal_unhandled_exception_filter.h"
 
 class KalPDFlib;
 
@@ -16,7 +17,7 @@ class KalPDFlib;
 constexpr std::size_t kLastKeySize = 8192;
 extern char lastKey[kLastKeySize];
 
-class Quillon : public KalApplication {
+class Quillon : public KalApplication, public KalUnhandledExceptionFilter {
 public:
     // Display flags, the bits of displayFlags.
     enum : std::uint16_t {
@@ -42,6 +43,10 @@ public:
     virtual void Report();
 
     void LoadKeys();
+
+    // The crash hook: names the last object examined (with DEBUG), prints
+    // the internal-error message and ends the process with -1.
+    platform::FilterDisposition OnException(EXCEPTION_POINTERS* info) override;
 
     // Settings, read by the parts of the run.
     std::uint16_t DisplayFlags() const { return displayFlags; }

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace testsupport {
@@ -21,6 +23,40 @@ void DrainInto(int fd, std::string& sink, bool& open) {
         sink.append(chunk, static_cast<std::size_t>(n));
     } else if (n == 0 || errno != EINTR) {
         open = false;
+    }
+}
+
+// Returns once the pipe has not grown for 100 ms (or after 10 s): its
+// writer is then waiting for room, or busy elsewhere, or gone.
+void WaitUntilPipeStopsFilling(int fd) {
+    int previous = -1;
+    int steady = 0;
+    for (int round = 0; round < 500 && steady < 5; ++round) {
+        poll(nullptr, 0, 20);
+        int queued = 0;
+        if (ioctl(fd, FIONREAD, &queued) != 0) return;
+        steady = queued == previous ? steady + 1 : 0;
+        previous = queued;
+    }
+}
+
+// Returns once `child` has taken delivery of `signalNumber` that kill sent
+// it (or after 10 s): until then the signal sits in the process's shared
+// pending set.
+void WaitUntilDelivered(pid_t child, int signalNumber) {
+    const std::string path = "/proc/" + std::to_string(child) + "/status";
+    const unsigned long long bit = 1ull << (signalNumber - 1);
+    for (int round = 0; round < 1000; ++round) {
+        std::ifstream status(path);
+        std::string line;
+        bool pending = false;
+        while (std::getline(status, line)) {
+            if (line.rfind("ShdPnd:", 0) == 0) {
+                pending = (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
+            }
+        }
+        if (!pending) return;
+        poll(nullptr, 0, 10);
     }
 }
 
@@ -81,6 +117,15 @@ ProcessResult RunProcess(const std::string& program,
         }
         if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             DrainInto(outPipe[0], result.out, outOpen);
+            if (options.signalAfterOutput != 0 && !result.signalSent &&
+                result.out.size() >= options.signalAfterBytes) {
+                WaitUntilPipeStopsFilling(outPipe[0]);
+                kill(child, options.signalAfterOutput);
+                // Reading on at once could let the waiting write finish
+                // before the signal arrives.
+                WaitUntilDelivered(child, options.signalAfterOutput);
+                result.signalSent = true;
+            }
         }
         if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
             DrainInto(errPipe[0], result.err, errOpen);

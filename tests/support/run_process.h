@@ -3,6 +3,7 @@
 #ifndef QUILLON_TESTS_RUN_PROCESS_H
 #define QUILLON_TESTS_RUN_PROCESS_H
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@ struct ProcessResult {
     std::string err;
     int status = -1;  // exit status 0-255, or -1 when killed by a signal
     int signal = 0;   // the signal that ended it, else 0
+    bool signalSent = false;  // ProcessOptions::signalAfterOutput was sent
 };
 
 struct ProcessOptions {
@@ -21,6 +23,16 @@ struct ProcessOptions {
     // removes the variable.
     std::vector<std::pair<std::string, std::string>> env;
     std::string workingDirectory;  // empty: the test's own
+    // When not 0, this signal is sent to the program once its standard
+    // output has reached signalAfterBytes bytes. Reading pauses until the
+    // pipe has stopped filling and resumes once the signal is delivered,
+    // so that it finds the program waiting to write, never between a
+    // finished write and its output library's bookkeeping (where no fault
+    // in the program's own code could strike). Linux only (/proc).
+    // The program cannot run further ahead than a pipe's capacity and its
+    // own buffer, so a long enough output is interrupted in the middle.
+    int signalAfterOutput = 0;
+    std::size_t signalAfterBytes = 0;
 };
 
 ProcessResult RunProcess(const std::string& program,
