@@ -101,5 +101,3 @@ void Quillon::LoadKeys() {}
 void Quillon::OpenLibrary() {}
 
 void Quillon::CloseLibrary() {}
-
-void Quillon::Report() {}

@@ -8,6 +8,8 @@
 
 #include "foundation/kal_application.h"
 
+class KalPDFlibPdi;
+
 // The path being examined, with its type and length suffixes; read by the
 // error report and the crash hook.
 constexpr std::size_t kLastKeySize = 8192;
@@ -27,6 +29,9 @@ public:
     };
     static constexpr std::size_t kFieldSize = 256;
     static constexpr std::uint16_t kDefaultDumpLimit = 32;
+    // Objects one outermost DumpObject call may examine; far above what a
+    // real document needs, it ends walks that multiply paths without end.
+    static constexpr std::uint32_t kDefaultDumpBudget = 10000000;
 
     Quillon(std::int32_t count, const char* const* vector);
     ~Quillon() override;
@@ -36,6 +41,9 @@ public:
 
     virtual void OpenLibrary();
     virtual void CloseLibrary();
+    // Prints the object at `path` and, recursively, what lies under it;
+    // true when the path held an object that was handled.
+    virtual bool DumpObject(KalPDFlibPdi& document, const char* path);
     virtual void Report();
 
     void LoadKeys();
@@ -57,6 +65,12 @@ protected:
     std::uint16_t keyCount;
     std::uint16_t dumpLimit;
     char** keyList;
+
+    // Walk state of DumpObject: the nesting depth of its activations and the
+    // objects examined since the outermost one began (see dump_object.cpp).
+    std::uint32_t dumpDepth = 0;
+    std::uint32_t dumpExamined = 0;
+    std::uint32_t dumpBudget = kDefaultDumpBudget;
 
 private:
     void ReadModuleDirectory();
