@@ -14,7 +14,8 @@
 //   - an activation nested 256 deep prints its own line but examines no
 //     children;
 //   - one outermost call examines at most dumpBudget objects; beyond that
-//     nothing more is examined until the next outermost call.
+//     nothing more is examined (and no dictionary claims that nothing lies
+//     below it) until the next outermost call.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -205,8 +206,14 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
     if (IsRefusedPath(pathView)) return false;
 
     DepthScope depthScope(dumpDepth);
-    if (dumpDepth == 1) dumpExamined = 0;
-    if (dumpExamined >= dumpBudget) return false;
+    if (dumpDepth == 1) {
+        dumpExamined = 0;
+        dumpCut = false;
+    }
+    if (dumpExamined >= dumpBudget) {
+        dumpCut = true;
+        return false;
+    }
     ++dumpExamined;
     const bool mayDescend = dumpDepth < kMaxDumpDepth;
 
@@ -328,7 +335,9 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             bool found = dumpKeyChildren();
             if (found) return true;
             if (!EndsWithIndex(pathView)) found = dumpIndexChildren();
-            if (!found && (displayFlags & REPORT_EMPTY) != 0) {
+            // After the budget cut children off, nothing found proves
+            // nothing.
+            if (!found && !dumpCut && (displayFlags & REPORT_EMPTY) != 0) {
                 std::printf("%s\n", messages::NothingFoundBelow());
             }
             return true;

@@ -66,11 +66,13 @@ protected:
     std::uint16_t dumpLimit;
     char** keyList;
 
-    // Walk state of DumpObject: the nesting depth of its activations and the
-    // objects examined since the outermost one began (see dump_object.cpp).
+    // Walk state of DumpObject: the nesting depth of its activations, the
+    // objects examined since the outermost one began and whether the budget
+    // has cut anything off since (see dump_object.cpp).
     std::uint32_t dumpDepth = 0;
     std::uint32_t dumpExamined = 0;
     std::uint32_t dumpBudget = kDefaultDumpBudget;
+    bool dumpCut = false;
 
 private:
     void ReadModuleDirectory();

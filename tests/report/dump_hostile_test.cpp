@@ -154,6 +154,19 @@ TEST(DumpHostile, PathsThatMultiplyEndWithTheBudget) {
     EXPECT_EQ(Dump(quillon, document, "after"), " after=<2:number>1 (0x1)\n");
 }
 
+TEST(DumpHostile, NoEmptyNoticeWhereTheBudgetCutChildrenOff) {
+    fake::Document document;
+    document.SetRoot(
+        "/Root",
+        document.Dict({{"A", document.Dict({{"X", document.Number(1)}})}}));
+    TestQuillon quillon;
+    quillon.SetKeys({"A", "X"});
+    quillon.SetFlags(Quillon::REPORT_EMPTY);
+    quillon.SetBudget(2);  // /Root and /Root/A
+    EXPECT_EQ(Dump(quillon, document, "/Root"),
+              " /Root=<6:dictionary>\n /Root/A=<6:dictionary>\n");
+}
+
 TEST(DumpHostile, HugeStreamShowsOnlyItsLength) {
     fake::Document document;
     fake::Object* stream = document.Stream("head");
