@@ -58,22 +58,41 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool TextAt(std::string_view path, std::size_t at, std::string_view text) {
+    return path.size() - at >= text.size() &&
+           path.compare(at, text.size(), text) == 0;
+}
+
+// Every guard text and every component begins with "/", so one pass over
+// the slashes of the path finds them all: the guards run for every path
+// the walk builds, most of which lead nowhere.
 bool IsRefusedPath(std::string_view path) {
     const std::size_t lastSlash = path.rfind('/');
+    std::string_view component;
+    char componentStart = '/';  // the byte after the component's slash
     if (lastSlash != std::string_view::npos) {
-        const std::string_view component = path.substr(lastSlash);
+        component = path.substr(lastSlash);
+        if (component.size() > 1) componentStart = component[1];
         for (const char* refused : kRefusedComponents) {
             if (EqualsIgnoringAsciiCase(component, refused)) return true;
         }
-        // The component followed by "/" earlier in the path: a walk along a
-        // reference cycle comes back to the same component within one turn.
-        for (std::size_t at = path.find(component); at < lastSlash;
-             at = path.find(component, at + 1)) {
-            if (path[at + component.size()] == '/') return true;
-        }
     }
-    for (const char* link : kTreeLinkTexts) {
-        if (path.find(link) != std::string_view::npos) return true;
+    for (std::size_t at = path.find('/'); at != std::string_view::npos;
+         at = path.find('/', at + 1)) {
+        if (at + 1 == path.size()) break;
+        const char next = path[at + 1];
+        if (next == 'A' || next == 'P' || next == 'K' || next == 'l') {
+            for (const char* link : kTreeLinkTexts) {
+                if (TextAt(path, at, link)) return true;
+            }
+        }
+        // The last component followed by "/" earlier in the path: a walk
+        // along a reference cycle comes back to the same component within
+        // one turn.
+        if (at < lastSlash && next == componentStart &&
+            TextAt(path, at, component) && path[at + component.size()] == '/') {
+            return true;
+        }
     }
     return false;
 }

@@ -41,9 +41,10 @@ bench_pdf="$work/bench-5000.pdf"
 
 # The report must work before it is timed: a program that cannot open
 # documents yet would be measured failing fast.
-if ! "$quillon" "$bench_pdf" 2>&1 | grep -q '^File information$'; then
+"$quillon" "$bench_pdf" >"$work/report.txt" 2>&1 || true
+if ! grep -q '^File information$' "$work/report.txt"; then
   echo "report_bench: quillon prints no report yet:" >&2
-  "$quillon" "$bench_pdf" 2>&1 | tail -3 >&2
+  tail -3 "$work/report.txt" >&2
   exit 1
 fi
 
@@ -51,7 +52,9 @@ fi
 measure() {
   local best_time="" best_mem="" t m
   for _ in $(seq "$runs"); do
-    read -r t m < <( { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1 )
+    # qpdf ends with 3 after warnings; the figures count all the same.
+    /usr/bin/time -o "$work/time.txt" -f '%e %M' "$@" >/dev/null 2>&1 || true
+    read -r t m <"$work/time.txt"
     if [ -z "$best_time" ] || awk "BEGIN{exit !($t < $best_time)}"; then best_time=$t; fi
     if [ -z "$best_mem" ] || [ "$m" -lt "$best_mem" ]; then best_mem=$m; fi
   done
@@ -63,7 +66,8 @@ printf '%-22s %12s %12s %12s %12s %8s %8s %10s\n' document \
 for pdf in "$bench_pdf" "$corpus"; do
   read -r qt qm < <(measure "$quillon" "$pdf")
   read -r jt jm < <(measure qpdf --json "$pdf")
-  lines=$("$quillon" "$pdf" | wc -l)
+  "$quillon" "$pdf" >"$work/report.txt"
+  lines=$(wc -l <"$work/report.txt")
   awk -v name="$(basename "$pdf")" -v qt="$qt" -v qm="$qm" -v jt="$jt" \
       -v jm="$jm" -v lines="$lines" 'BEGIN {
         printf "%-22s %12.2f %12.2f %12.1f %12.1f %8.2f %8.2f %10d\n",
