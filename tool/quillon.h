@@ -29,9 +29,11 @@ public:
     };
     static constexpr std::size_t kFieldSize = 256;
     static constexpr std::uint16_t kDefaultDumpLimit = 32;
-    // Objects one outermost DumpObject call may examine; far above what a
-    // real document needs, it ends walks that multiply paths without end.
-    static constexpr std::uint32_t kDefaultDumpBudget = 10000000;
+    // Paths one outermost DumpObject call may examine (each costs a type
+    // query, about a microsecond): room for the images section of an
+    // 80,000-page scan, and an end, in some 20 seconds, to walks whose
+    // paths multiply without end.
+    static constexpr std::uint32_t kDefaultDumpBudget = 20000000;
 
     Quillon(std::int32_t count, const char* const* vector);
     ~Quillon() override;
