@@ -15,8 +15,10 @@ namespace {
 using reporttest::Dump;
 using reporttest::TestQuillon;
 
-const std::string kNothingBelow =
-    std::string(messages::NothingFoundBelow()) + "\n";
+// The notice line; asked for at test time, once the messages are set up.
+std::string NothingBelow() {
+    return std::string(messages::NothingFoundBelow()) + "\n";
+}
 
 TEST(DumpGuards, RefusedPathsPrintNothingAndAskNothing) {
     const std::vector<std::string> refused = {"bookmarks[0]/First",
@@ -280,13 +282,13 @@ TEST(DumpDictionaries, KeysFirstThenIndexOnlyWhenNothingFound) {
               " d/Unlisted[0]=<2:number>3 (0x3)\n"
               " d/Unlisted[1]=<2:number>2 (0x2)\n"
               " d/Empty=<6:dictionary>\n" +
-                  kNothingBelow);
+                  NothingBelow());
     // Reached by index: no index pass, so nothing is found.
     EXPECT_EQ(Dump(quillon, document, "arr"),
-              " arr[0]=<6:dictionary>\n" + kNothingBelow);
+              " arr[0]=<6:dictionary>\n" + NothingBelow());
     // Below /K nothing is examined, by key or by index.
     EXPECT_EQ(Dump(quillon, document, "k"),
-              " k=<6:dictionary>\n k/K=<6:dictionary>\n" + kNothingBelow);
+              " k=<6:dictionary>\n k/K=<6:dictionary>\n" + NothingBelow());
 
     // An empty key list walks dictionaries by index alone.
     quillon.SetKeys({});
