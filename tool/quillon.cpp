@@ -105,4 +105,3 @@ std::int32_t Quillon::Run() {
     return 0;
 }
 
-void Quillon::Report() {}

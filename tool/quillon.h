@@ -12,6 +12,8 @@
 
 class KalPDFlib;
 
+class KalPDFlibPdi;
+
 // The path being examined, with its type and length suffixes; read by the
 // error report and the crash hook.
 constexpr std::size_t kLastKeySize = 8192;
@@ -31,6 +33,11 @@ public:
     };
     static constexpr std::size_t kFieldSize = 256;
     static constexpr std::uint16_t kDefaultDumpLimit = 32;
+    // Paths one outermost DumpObject call may examine (each costs a type
+    // query, about a microsecond): room for the images section of an
+    // 80,000-page scan, and an end, in some 20 seconds, to walks whose
+    // paths multiply without end.
+    static constexpr std::uint32_t kDefaultDumpBudget = 20000000;
 
     Quillon(std::int32_t count, const char* const* vector);
     ~Quillon() override;
@@ -40,6 +47,9 @@ public:
 
     virtual void OpenLibrary();
     virtual void CloseLibrary();
+    // Prints the object at `path` and, recursively, what lies under it;
+    // true when the path held an object that was handled.
+    virtual bool DumpObject(KalPDFlibPdi& document, const char* path);
     virtual void Report();
 
     void LoadKeys();
@@ -66,6 +76,14 @@ protected:
     std::uint16_t dumpLimit;
     char** keyList;
     KalPDFlib* library;
+
+    // Walk state of DumpObject: the nesting depth of its activations, the
+    // objects examined since the outermost one began and whether the budget
+    // has cut anything off since (see dump_object.cpp).
+    std::uint32_t dumpDepth = 0;
+    std::uint32_t dumpExamined = 0;
+    std::uint32_t dumpBudget = kDefaultDumpBudget;
+    bool dumpCut = false;
 
 private:
     void ReadModuleDirectory();

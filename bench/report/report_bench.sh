@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# report_bench.sh - wall time and peak memory of the full report (default
+# key list) against `qpdf --json` on the same files: the 5,000-page bench
+# document and a real document of the corpus. Run through the bench_report
+# target, or by hand:
+#
+#   bench/report/report_bench.sh BUILD_DIR [--runs N] [--callgrind]
+#
+# Each figure is the best of N runs (3 by default). --callgrind adds an
+# instruction profile of one report of each document (valgrind), written
+# beside the bench document, to show where the time of the walk goes.
+set -euo pipefail
+
+build=${1:?usage: report_bench.sh BUILD_DIR [--runs N] [--callgrind]}
+shift
+runs=3
+callgrind=no
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --callgrind) callgrind=yes; shift ;;
+    *) echo "report_bench: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+
+here=$(cd "$(dirname "$0")" && pwd)
+quillon="$build/tool/quillon"
+maker="$build/bench/make_bench_document"
+corpus="$here/../../../shared/corpus/pdftex-outlines.pdf"
+[ -f "$corpus" ] || corpus=/work/shared/corpus/pdftex-outlines.pdf
+work="$build/bench/report"
+mkdir -p "$work"
+
+for tool in "$quillon" "$maker" /usr/bin/time; do
+  [ -x "$tool" ] || { echo "report_bench: $tool is missing" >&2; exit 1; }
+done
+command -v qpdf >/dev/null || { echo "report_bench: qpdf is missing" >&2; exit 1; }
+
+bench_pdf="$work/bench-5000.pdf"
+[ -f "$bench_pdf" ] || "$maker" "$bench_pdf"
+
+# The report must work before it is timed: a program that cannot open
+# documents yet would be measured failing fast.
+"$quillon" "$bench_pdf" >"$work/report.txt" 2>&1 || true
+if ! grep -q '^File information$' "$work/report.txt"; then
+  echo "report_bench: quillon prints no report yet:" >&2
+  tail -3 "$work/report.txt" >&2
+  exit 1
+fi
+
+# Best wall time (s) and peak resident memory (KiB) of N runs of a command.
+measure() {
+  local best_time="" best_mem="" t m
+  for _ in $(seq "$runs"); do
+    # qpdf ends with 3 after warnings; the figures count all the same.
+    /usr/bin/time -o "$work/time.txt" -f '%e %M' "$@" >/dev/null 2>&1 || true
+    read -r t m <"$work/time.txt"
+    if [ -z "$best_time" ] || awk "BEGIN{exit !($t < $best_time)}"; then best_time=$t; fi
+    if [ -z "$best_mem" ] || [ "$m" -lt "$best_mem" ]; then best_mem=$m; fi
+  done
+  echo "$best_time $best_mem"
+}
+
+printf '%-22s %12s %12s %12s %12s %8s %8s %10s\n' document \
+  'quillon s' 'qpdf s' 'quillon MiB' 'qpdf MiB' 'time x' 'mem x' 'lines'
+for pdf in "$bench_pdf" "$corpus"; do
+  read -r qt qm < <(measure "$quillon" "$pdf")
+  read -r jt jm < <(measure qpdf --json "$pdf")
+  "$quillon" "$pdf" >"$work/report.txt"
+  lines=$(wc -l <"$work/report.txt")
+  awk -v name="$(basename "$pdf")" -v qt="$qt" -v qm="$qm" -v jt="$jt" \
+      -v jm="$jm" -v lines="$lines" 'BEGIN {
+        printf "%-22s %12.2f %12.2f %12.1f %12.1f %8.2f %8.2f %10d\n",
+               name, qt, jt, qm / 1024, jm / 1024,
+               (jt > 0 ? qt / jt : 0), (jm > 0 ? qm / jm : 0), lines }'
+done
+
+if [ "$callgrind" = yes ]; then
+  command -v valgrind >/dev/null || { echo "report_bench: valgrind is missing" >&2; exit 1; }
+  for pdf in "$bench_pdf" "$corpus"; do
+    out="$work/callgrind.$(basename "$pdf" .pdf).out"
+    valgrind --tool=callgrind --callgrind-out-file="$out" \
+      "$quillon" "$pdf" >/dev/null 2>&1
+    echo "== $(basename "$pdf"): instructions by function (inclusive)"
+    callgrind_annotate --inclusive=yes "$out" 2>/dev/null | head -30
+  done
+fi

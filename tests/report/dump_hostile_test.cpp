@@ -1,0 +1,181 @@
+// Hostile structures end in order: the walk stops where the guards, the
+// depth bound, the work buffer or the budget say, and what follows prints.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/report/report_harness.h"
+#include "tool/messages.h"
+
+namespace {
+
+using reporttest::CountLines;
+using reporttest::Dump;
+using reporttest::TestQuillon;
+
+bool Asked(const fake::Document& document, const std::string& query) {
+    for (const std::string& q : document.queries) {
+        if (q == query) return true;
+    }
+    return false;
+}
+
+TEST(DumpHostile, SiblingsNamingEachOtherEndAtTheDepthBound) {
+    fake::Document document;
+    document.SetRoot("/Root", document.Dict({{"X", document.Name("Y")},
+                                             {"Y", document.Name("X")},
+                                             {"Z", document.Number(1)}}));
+    TestQuillon quillon;
+    quillon.SetKeys({"X", "Z"});
+    document.recordQueries = false;
+    const std::string out = Dump(quillon, document, "/Root");
+
+    // /Root, then 255 nested follow-ups alternating X and Y, then Z.
+    std::string expected = " /Root=<6:dictionary>\n";
+    for (int level = 2; level <= 256; ++level) {
+        expected +=
+            level % 2 == 0 ? " /Root/X=<3:name>Y\n" : " /Root/Y=<3:name>X\n";
+    }
+    expected += " /Root/Z=<2:number>1 (0x1)\n";
+    EXPECT_EQ(out, expected);
+
+    // The bound belongs to one walk: the next one starts from the top.
+    EXPECT_EQ(Dump(quillon, document, "/Root"), expected);
+}
+
+TEST(DumpHostile, DeepNestingStopsAt256LevelsWithoutTheNotice) {
+    // 10,000 dictionaries, each under a key of its own in the key list.
+    fake::Document document;
+    document.recordQueries = false;
+    const int kKeys = 300;
+    std::vector<std::string> keys;
+    for (int k = 0; k < kKeys; ++k) keys.push_back("K" + std::to_string(k));
+    fake::Object* inner = document.Dict({});
+    for (int level = 9999; level >= 1; --level) {
+        inner = document.Dict({{keys[level % kKeys], inner}});
+    }
+    document.SetRoot("/Root",
+                     document.Dict({{"K0", inner}, {"Z", document.Number(5)}}));
+    keys.push_back("Z");
+    TestQuillon quillon;
+    quillon.SetKeys(keys);
+    quillon.SetFlags(Quillon::REPORT_EMPTY);
+    const std::string out = Dump(quillon, document, "/Root");
+
+    EXPECT_EQ(CountLines(out), 257u);  // 256 levels and /Root/Z
+    EXPECT_EQ(out.find(messages::NothingFoundBelow()), std::string::npos);
+    const std::string last = " /Root/Z=<2:number>5 (0x5)\n";
+    ASSERT_GE(out.size(), last.size());
+    EXPECT_EQ(out.substr(out.size() - last.size()), last);
+}
+
+TEST(DumpHostile, PathsThatWouldNotFitTheWorkBufferAreNotExamined) {
+    const std::string fits(16376, 'f');     // "/Root/" + key: 16,382 bytes
+    const std::string tooLong(16378, 't');  // 16,384 bytes with the NUL: no
+    const std::string longValue(20000, 'v');
+    fake::Document document;
+    document.SetRoot(
+        "/Root", document.Dict({{"Name", document.Name(longValue)},
+                                {"Text", document.String(longValue + "\x01")},
+                                {"After", document.Number(3)}}));
+    TestQuillon quillon;
+    quillon.SetKeys({fits, tooLong, "Name", "Text", "After"});
+    const std::string out = Dump(quillon, document, "/Root");
+
+    EXPECT_EQ(out,
+              " /Root=<6:dictionary>\n"
+              " /Root/Name=<3:name>" +
+                  longValue +
+                  "\n"
+                  " /Root/Text=<4:string>" +
+                  longValue +
+                  "\x01\n"
+                  " /Root/After=<2:number>3 (0x3)\n");
+    EXPECT_TRUE(Asked(document, "type:/Root/" + fits));
+    EXPECT_FALSE(Asked(document, "type:/Root/" + tooLong));
+    // The follow-up of the long value would not fit either.
+    EXPECT_FALSE(Asked(document, "type:/Root/" + longValue));
+}
+
+TEST(DumpHostile, LastKeyKeepsTheStartOfALongPathAndItsSuffixes) {
+    const std::string key(10000, 'k');
+    fake::Document document;
+    document.SetRoot("/Root", document.Dict({{key, document.Stream("s")}}));
+    TestQuillon quillon;
+    quillon.SetKeys({key});
+    Dump(quillon, document, "/Root");
+    const std::string recorded(lastKey);
+    EXPECT_LT(recorded.size(), kLastKeySize);
+    EXPECT_EQ(recorded.rfind("/Root/kkkk", 0), 0u);
+    const std::string tail = "... (7) [1]";
+    ASSERT_GT(recorded.size(), tail.size());
+    EXPECT_EQ(recorded.substr(recorded.size() - tail.size()), tail);
+}
+
+TEST(DumpHostile, ReferenceCyclesAreCutWithinOneTurn) {
+    // a /Next b /Next a: the second /Next is refused; the index pass of b
+    // reaches a again as /Next[0], a different component, whose /Next is
+    // refused in its turn.
+    fake::Document document;
+    fake::Object* a = document.Dict({});
+    fake::Object* b = document.Dict({{"Next", a}});
+    a->entries["Next"] = b;
+    document.SetRoot("/Root", a);
+    TestQuillon quillon;
+    quillon.SetKeys({"Next"});
+    EXPECT_EQ(Dump(quillon, document, "/Root"),
+              " /Root=<6:dictionary>\n"
+              " /Root/Next=<6:dictionary>\n"
+              " /Root/Next[0]=<6:dictionary>\n"
+              " /Root/Next[0]/Next=<6:dictionary>\n");
+}
+
+TEST(DumpHostile, PathsThatMultiplyEndWithTheBudget) {
+    // One dictionary whose twelve listed keys all lead back to itself: the
+    // guards let every order of distinct keys through, some 10^9 paths.
+    fake::Document document;
+    document.recordQueries = false;
+    fake::Object* loop = document.Dict({});
+    std::vector<std::string> keys;
+    for (int k = 0; k < 12; ++k) {
+        keys.push_back("L" + std::to_string(k));
+        loop->entries[keys.back()] = loop;
+    }
+    document.SetRoot("/Root", loop);
+    document.SetRoot("after", document.Number(1));
+    TestQuillon quillon;
+    quillon.SetKeys(keys);
+    quillon.SetBudget(5000);
+    const std::string out = Dump(quillon, document, "/Root");
+    EXPECT_LE(CountLines(out), 5000u);
+    EXPECT_GT(CountLines(out), 100u);
+    // The next outermost call has its own budget.
+    EXPECT_EQ(Dump(quillon, document, "after"), " after=<2:number>1 (0x1)\n");
+}
+
+TEST(DumpHostile, NoEmptyNoticeWhereTheBudgetCutChildrenOff) {
+    fake::Document document;
+    document.SetRoot(
+        "/Root",
+        document.Dict({{"A", document.Dict({{"X", document.Number(1)}})}}));
+    TestQuillon quillon;
+    quillon.SetKeys({"A", "X"});
+    quillon.SetFlags(Quillon::REPORT_EMPTY);
+    quillon.SetBudget(2);  // /Root and /Root/A
+    EXPECT_EQ(Dump(quillon, document, "/Root"),
+              " /Root=<6:dictionary>\n /Root/A=<6:dictionary>\n");
+}
+
+TEST(DumpHostile, HugeStreamShowsOnlyItsLength) {
+    fake::Document document;
+    fake::Object* stream = document.Stream("head");
+    stream->streamLength = 16 * 1024 * 1024;
+    document.SetRoot("s", stream);
+    TestQuillon quillon;
+    EXPECT_EQ(Dump(quillon, document, "s"), " s=<7:stream(16777216)>...\n");
+    quillon.SetDumpLimit(65535);
+    EXPECT_EQ(Dump(quillon, document, "s"), " s=<7:stream(16777216)>...\n");
+}
+
+}  // namespace

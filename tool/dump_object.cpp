@@ -1,0 +1,407 @@
+// DumpObject: prints one object of the open document, one line in the form
+// of its type, and then, depth first, what lies under it: array elements by
+// index, entries of dictionaries, streams, names and strings by the keys of
+// the object key list, and dictionary entries by index where no listed key
+// led anywhere.
+//
+// Path guards keep the walk out of the links of the document's tree
+// structures and stop it from repeating a path component, which cuts every
+// reference cycle. Three bounds of our own end what the guards let through
+// (a chain of name values naming each other, very deep nesting, paths that
+// multiply without end) in order, so that the rest of the report prints:
+//   - every path an activation builds must fit its 16,384-byte work buffer;
+//     a child path that would not fit is not examined;
+//   - an activation nested 256 deep prints its own line but examines no
+//     children;
+//   - one outermost call examines at most dumpBudget objects; beyond that
+//     nothing more is examined (and no dictionary claims that nothing lies
+//     below it) until the next outermost call.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "foundation/kal_allocator.h"
+#include "pdflib_binding/kal_pdflib_pdi.h"
+#include "tool/messages.h"
+#include "tool/quillon.h"
+
+namespace {
+
+// Child paths, the pcosid path, number texts, hexadecimal forms and stream
+// texts are built in a buffer of this size, terminator included.
+constexpr std::size_t kWorkBufferSize = 16384;
+// Activations at this nesting depth examine no children.
+constexpr std::uint32_t kMaxDumpDepth = 256;
+// Room kept at the end of lastKey for the type and length suffixes, so that
+// an error report always shows them, even after a cut path.
+constexpr std::size_t kSuffixRoom = 32;
+
+// Tree links that the walk never follows: nothing below them is examined.
+const char* const kTreeLinkTexts[] = {
+    "/A/AN/A", "/Parent/", "/Parent[", "/Kids/", "/Kids[",
+    "/K/",     "/K[",      "/P/",      "/P[",    "/label/"};
+// Last components that are never examined, in any case of letters.
+const char* const kRefusedComponents[] = {"/first", "/parent", "/prev"};
+
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    }
+    return true;
+}
+
+bool TextAt(std::string_view path, std::size_t at, std::string_view text) {
+    return path.size() - at >= text.size() &&
+           path.compare(at, text.size(), text) == 0;
+}
+
+// Every guard text and every component begins with "/", so one pass over
+// the slashes of the path finds them all: the guards run for every path
+// the walk builds, most of which lead nowhere.
+bool IsRefusedPath(std::string_view path) {
+    const std::size_t lastSlash = path.rfind('/');
+    std::string_view component;
+    char componentStart = '/';  // the byte after the component's slash
+    if (lastSlash != std::string_view::npos) {
+        component = path.substr(lastSlash);
+        if (component.size() > 1) componentStart = component[1];
+        for (const char* refused : kRefusedComponents) {
+            if (EqualsIgnoringAsciiCase(component, refused)) return true;
+        }
+    }
+    for (std::size_t at = path.find('/'); at != std::string_view::npos;
+         at = path.find('/', at + 1)) {
+        if (at + 1 == path.size()) break;
+        const char next = path[at + 1];
+        if (next == 'A' || next == 'P' || next == 'K' || next == 'l') {
+            for (const char* link : kTreeLinkTexts) {
+                if (TextAt(path, at, link)) return true;
+            }
+        }
+        // The last component followed by "/" earlier in the path: a walk
+        // along a reference cycle comes back to the same component within
+        // one turn.
+        if (at < lastSlash && next == componentStart &&
+            TextAt(path, at, component) && path[at + component.size()] == '/') {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EndsWithIndex(std::string_view path) {
+    return !path.empty() && path.back() == ']';
+}
+
+// A value byte below 0x20 other than LF and CR.
+bool IsControlByte(unsigned char byte) {
+    return byte < 0x20 && byte != '\n' && byte != '\r';
+}
+
+// The first `count` bytes of a text of `textLength` bytes, read as zero past
+// its end, hold a control byte.
+bool HasControlByte(const char* text, std::size_t textLength,
+                    std::size_t count) {
+    if (count > textLength) return true;  // a zero byte past the text
+    for (std::size_t i = 0; i < count; ++i) {
+        if (IsControlByte(static_cast<unsigned char>(text[i]))) return true;
+    }
+    return false;
+}
+
+// Writes each of `count` bytes (zero past the text's end) as "%02x " into
+// `out`, which holds 3 * count + 1 bytes.
+void WriteHexForm(char* out, const char* text, std::size_t textLength,
+                  std::size_t count) {
+    static const char kDigits[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char byte =
+            i < textLength ? static_cast<unsigned char>(text[i]) : 0;
+        out[3 * i] = kDigits[byte >> 4];
+        out[3 * i + 1] = kDigits[byte & 0x0F];
+        out[3 * i + 2] = ' ';
+    }
+    out[3 * count] = '\0';
+}
+
+// A number cut toward zero to 32 bits; out-of-range values stop at the
+// nearest end of the range and NaN gives 0, where a plain conversion would
+// be undefined.
+std::int32_t TruncateToInt32(double value) {
+    if (std::isnan(value)) return 0;
+    if (value <= -2147483648.0) return INT32_MIN;
+    if (value >= 2147483647.0) return INT32_MAX;
+    return static_cast<std::int32_t>(value);
+}
+
+// Joins the first `headLength` bytes of `head` and the `tail` of
+// `tailLength` bytes into `out`; false (writing nothing) when the result
+// would not fit the work buffer.
+bool JoinPath(char* out, const char* head, std::size_t headLength,
+              const char* tail, std::size_t tailLength) {
+    if (headLength + tailLength >= kWorkBufferSize) return false;
+    std::memmove(out, head, headLength);
+    std::memcpy(out + headLength, tail, tailLength);
+    out[headLength + tailLength] = '\0';
+    return true;
+}
+
+bool JoinKey(char* out, const char* parent, std::size_t parentLength,
+             const char* key) {
+    const std::size_t keyLength = std::strlen(key);
+    if (parentLength + 1 + keyLength >= kWorkBufferSize) return false;
+    std::memcpy(out, parent, parentLength);
+    out[parentLength] = '/';
+    std::memcpy(out + parentLength + 1, key, keyLength + 1);
+    return true;
+}
+
+bool JoinIndex(char* out, const char* parent, std::size_t parentLength,
+               int index) {
+    char suffix[16];
+    const int written = std::snprintf(suffix, sizeof suffix, "[%d]", index);
+    return JoinPath(out, parent, parentLength, suffix,
+                    static_cast<std::size_t>(written));
+}
+
+// lastKey names the path; a path too long for it keeps its beginning, cut
+// between whole characters and marked with "...", and leaves room for the
+// suffixes.
+void RecordPath(const char* path, std::size_t pathLength) {
+    if (pathLength < kLastKeySize - kSuffixRoom) {
+        std::memcpy(lastKey, path, pathLength + 1);
+        return;
+    }
+    KalAllocator::CopyBounded(
+        lastKey, path,
+        static_cast<std::uint32_t>(kLastKeySize - kSuffixRoom - 3));
+    std::strcat(lastKey, "...");
+}
+
+void AppendToLastKey(const char* format, int value) {
+    const std::size_t used = std::strlen(lastKey);
+    std::snprintf(lastKey + used, kLastKeySize - used, format, value);
+}
+
+const char* TypeName(int type) {
+    switch (type) {
+        case Boolean:
+            return "boolean";
+        case Name:
+            return "name";
+        case Stream:
+            return "stream";
+        case FStream:
+            return "fstream";
+        default:
+            return "string";
+    }
+}
+
+// Counts the nesting of DumpObject activations while one runs.
+class DepthScope {
+public:
+    explicit DepthScope(std::uint32_t& depth) : depth_(depth) { ++depth_; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+    ~DepthScope() { --depth_; }
+
+private:
+    std::uint32_t& depth_;
+};
+
+}  // namespace
+
+bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
+    const std::string_view pathView(path);
+    if (IsRefusedPath(pathView)) return false;
+
+    DepthScope depthScope(dumpDepth);
+    if (dumpDepth == 1) {
+        dumpExamined = 0;
+        dumpCut = false;
+    }
+    if (dumpExamined >= dumpBudget) {
+        dumpCut = true;
+        return false;
+    }
+    ++dumpExamined;
+    const bool mayDescend = dumpDepth < kMaxDumpDepth;
+
+    const std::size_t pathLength = pathView.size();
+    RecordPath(path, pathLength);
+    const int type = document.GetType(path);
+
+    // The work buffer is taken only by objects that are there: most paths
+    // tried through the key list lead nowhere.
+    std::unique_ptr<char[]> workBuffer;
+    auto work = [&workBuffer]() {
+        if (!workBuffer) workBuffer.reset(new char[kWorkBufferSize]);
+        return workBuffer.get();
+    };
+
+    if ((displayFlags & SHOW_PCOSID) != 0 && type != NotDefined) {
+        static const char kIdPrefix[] = "pcosid:";
+        char* idPath = work();
+        if (JoinPath(idPath, kIdPrefix, sizeof kIdPrefix - 1, path,
+                     pathLength)) {
+            const double id = document.GetNumber(idPath);
+            KalText text(document.GetString(path));
+            std::printf("%s=%.2f %d %s\n", idPath, id, TruncateToInt32(id),
+                        text ? text.get() : "(null)");
+        }
+    }
+    AppendToLastKey(" (%d)", type);
+
+    // Children by key of the list, then (unless asked not to) by index;
+    // true when any of them held an object.
+    auto dumpKeyChildren = [&]() {
+        bool found = false;
+        for (std::uint16_t k = 0; k < keyCount; ++k) {
+            char* child = work();
+            if (JoinKey(child, path, pathLength, keyList[k]) &&
+                DumpObject(document, child)) {
+                found = true;
+            }
+        }
+        return found;
+    };
+    auto dumpIndexChildren = [&]() {
+        bool found = false;
+        const int count = document.GetLength(path);
+        for (int i = 0; i < count; ++i) {
+            char* child = work();
+            if (JoinIndex(child, path, pathLength, i) &&
+                DumpObject(document, child)) {
+                found = true;
+            }
+        }
+        return found;
+    };
+
+    switch (type) {
+        case NotDefined:
+            if ((displayFlags & SHOW_UNDEFINED) != 0) {
+                std::printf(" %s=<not defined>\n", path);
+            }
+            return false;
+
+        case Number: {
+            const double value = document.GetNumber(path);
+            char* text = work();
+            std::snprintf(text, kWorkBufferSize, "%.2f", value);
+            if (std::strstr(text, ".00") != nullptr && std::strlen(text) < 10) {
+                std::printf(" %s=<%d:number>%.f (0x%x)\n", path, type, value,
+                            static_cast<unsigned>(TruncateToInt32(value)));
+            } else {
+                std::printf(" %s=<%d:number>%.2f\n", path, type, value);
+            }
+            return true;
+        }
+
+        case Boolean:
+        case Name:
+        case String: {
+            KalText text(document.GetString(path));
+            if (text) {
+                const std::size_t length = std::strlen(text.get());
+                const char* value = text.get();
+                if (HasControlByte(value, length, length) &&
+                    3 * length < kWorkBufferSize) {
+                    WriteHexForm(work(), value, length, length);
+                    value = work();
+                }
+                std::printf(" %s=<%d:%s>%s\n", path, type, TypeName(type),
+                            value);
+
+                // The value names a sibling entry: dump that entry too.
+                const std::size_t lastSlash = pathView.rfind('/');
+                if (mayDescend && lastSlash != std::string_view::npos &&
+                    !EqualsIgnoringAsciiCase(pathView.substr(lastSlash + 1),
+                                             text.get())) {
+                    char* sibling = work();
+                    if (JoinPath(sibling, path, lastSlash + 1, text.get(),
+                                 length)) {
+                        DumpObject(document, sibling);
+                    }
+                }
+                text.reset();
+            }
+            if (type != Boolean && mayDescend) {
+                dumpKeyChildren();
+                if (!EndsWithIndex(pathView)) dumpIndexChildren();
+            }
+            return true;
+        }
+
+        case Array:
+            // Nested arrays are not opened.
+            if (EndsWithIndex(pathView) || !mayDescend) return true;
+            dumpIndexChildren();
+            return true;
+
+        case Dictionary: {
+            std::printf(" %s=<%d:dictionary>\n", path, type);
+            if (!mayDescend) return true;
+            bool found = dumpKeyChildren();
+            if (found) return true;
+            if (!EndsWithIndex(pathView)) found = dumpIndexChildren();
+            // After the budget cut children off, nothing found proves
+            // nothing.
+            if (!found && !dumpCut && (displayFlags & REPORT_EMPTY) != 0) {
+                std::printf("%s\n", messages::NothingFoundBelow());
+            }
+            return true;
+        }
+
+        case Stream:
+        case FStream: {
+            int length = 0;
+            KalText content(document.GetStream(&length, path));
+            AppendToLastKey(" [%d]", length);
+
+            const char* value = "";
+            if (!content) {
+                value = length == 0 ? "(null)" : "(binary)";
+            } else if (length > dumpLimit) {
+                value = "...";
+            } else if (static_cast<std::size_t>(length < 0 ? 0 : length) <
+                       kWorkBufferSize) {
+                // Exactly `length` bytes: the text, then zero bytes where
+                // the text is shorter than the stream.
+                const std::size_t count =
+                    static_cast<std::size_t>(length < 0 ? 0 : length);
+                const std::size_t textLength = std::strlen(content.get());
+                char* shown = work();
+                if ((HasControlByte(content.get(), textLength, count) ||
+                     (displayFlags & HEX_DUMP) != 0) &&
+                    3 * count < kWorkBufferSize) {
+                    WriteHexForm(shown, content.get(), textLength, count);
+                } else {
+                    const std::size_t textCount =
+                        textLength < count ? textLength : count;
+                    std::memcpy(shown, content.get(), textCount);
+                    shown[textCount] = '\0';
+                }
+                value = shown;
+            }
+            std::printf(" %s=<%d:%s(%d)>%s\n", path, type, TypeName(type),
+                        length, value);
+            content.reset();
+            if (mayDescend) dumpKeyChildren();
+            return true;
+        }
+
+        default:
+            std::printf(" %s=<object type:0>\n", path);
+            return false;
+    }
+}
