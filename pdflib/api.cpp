@@ -1,0 +1,434 @@
+// The C interface: object life, options, documents, queries, conversion
+// and the error record. The work is done elsewhere; each function here
+// checks its arguments and runs the work through Call (api_call.h).
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <qpdf/QPDFLogger.hh>
+
+#include "pdflib/api_call.h"
+#include "pdflib/library.h"
+#include "pdflib/option_list.h"
+#include "pdflib/pdflib.h"
+#include "pdflib/queries.h"
+#include "pdflib/text.h"
+#include "pdflib/unicode_conversion.h"
+#include "pdflib/version.h"
+
+using pdflib::Call;
+using pdflib::Error;
+using pdflib::Quote;
+using pdflib::Raise;
+
+namespace {
+
+void DefaultHandler(PDF*, int type, const char* message) {
+    std::fprintf(stderr, "PDF library error %d: %s\n", type, message);
+    std::exit(type);
+}
+
+// qpdf's process-wide logger serves code that has no document at hand;
+// it must not write to standard output or standard error either.
+void QuietenQpdf() {
+    static const bool done = [] {
+        auto logger = QPDFLogger::defaultLogger();
+        logger->setInfo(logger->discard());
+        logger->setWarn(logger->discard());
+        logger->setError(logger->discard());
+        return true;
+    }();
+    (void)done;
+}
+
+std::string ShowNumber(double value) { return pdflib::ShortestDecimal(value); }
+std::string ShowText(const char* text) {
+    return Quote(text == nullptr ? "" : text);
+}
+std::string ShowVoid(int) { return "done"; }
+
+// Formats the path template. "%s" alone (the usual form) is taken without
+// printf, which also keeps a path from being read as directives.
+bool FormatPath(std::string& out, const char* fmt, va_list args) {
+    if (fmt == nullptr) return false;
+    if (std::strcmp(fmt, "%s") == 0) {
+        const char* path = va_arg(args, const char*);
+        if (path == nullptr) return false;
+        out.assign(path);
+        return true;
+    }
+    va_list copy;
+    va_copy(copy, args);
+    char small[512];
+    const int needed = std::vsnprintf(small, sizeof small, fmt, copy);
+    va_end(copy);
+    if (needed < 0) return false;
+    if (static_cast<std::size_t>(needed) < sizeof small) {
+        out.assign(small, static_cast<std::size_t>(needed));
+        return true;
+    }
+    out.assign(static_cast<std::size_t>(needed) + 1, '\0');
+    std::vsnprintf(&out[0], out.size(), fmt, args);
+    out.resize(static_cast<std::size_t>(needed));
+    return true;
+}
+
+[[noreturn]] void NoPath() {
+    Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
+          "No path given (null template or argument)");
+}
+
+std::string DescribeQuery(int doc, const std::string& path) {
+    return "doc=" + std::to_string(doc) + ", " + Quote(path);
+}
+
+}  // namespace
+
+namespace pdflib {
+
+void SetStreamLimit(PDF* p, std::size_t bytes) {
+    if (p != nullptr) p->streamLimit = bytes < INT_MAX ? bytes : INT_MAX;
+}
+
+void RecordError(PDF* p, const char* api, const Error& error) {
+    try {
+        p->errtype = error.type;
+        p->errnum = error.number;
+        p->apiname = api;
+        p->errmsg = error.message;
+    } catch (...) {
+        p->errtype = error.type;
+        p->errnum = error.number;
+    }
+}
+
+void CallHandler(PDF* p) { p->handler(p, p->errtype, p->errmsg.c_str()); }
+
+void LogCall(PDF* p, const char* api, const std::string& arguments,
+             const std::string& result) {
+    try {
+        p->log.Write(std::string(api) + "(" + arguments + ") = " + result);
+    } catch (...) {
+    }
+}
+
+}  // namespace pdflib
+
+namespace {
+
+pdflib::Document& DocumentOf(PDF* p, int doc) {
+    if (doc < 0 || static_cast<std::size_t>(doc) >= p->documents.size() ||
+        !p->documents[static_cast<std::size_t>(doc)]) {
+        Raise(PDF_ValueError, PDF_E_BAD_HANDLE,
+              "Unknown document handle " + std::to_string(doc));
+    }
+    return *p->documents[static_cast<std::size_t>(doc)];
+}
+
+// Applies PDF_set_option's list only once all of it is known to be valid.
+void SetOptions(PDF* p, const char* optlist) {
+    bool setPolicy = false;
+    bool returnPolicy = p->returnPolicy;
+    bool disableLog = false;
+    std::string logFile;
+    bool openLog = false;
+    std::vector<std::string> folders;
+    for (const pdflib::Option& option : pdflib::ParseOptionList(optlist)) {
+        if (option.Is("errorpolicy")) {
+            const std::string value = option.Value();
+            if (value == "return") {
+                returnPolicy = true;
+            } else if (value == "exception") {
+                returnPolicy = false;
+            } else {
+                Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
+                      "Invalid value " + Quote(value) +
+                          " of the option 'errorpolicy' (return or exception)");
+            }
+            setPolicy = true;
+        } else if (option.Is("logging")) {
+            const auto inner = pdflib::ParseOptionList(
+                option.raw.find('=') == std::string::npos ? std::string()
+                                                          : option.raw);
+            if (option.raw.find('=') == std::string::npos) {
+                if (option.Value() != "disable") {
+                    Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
+                          "Invalid value of the option 'logging' "
+                          "(filename=PATH or disable)");
+                }
+                disableLog = true;
+                openLog = false;
+                continue;
+            }
+            for (const pdflib::Option& sub : inner) {
+                if (!sub.Is("filename")) pdflib::UnknownOption(sub, "logging");
+                logFile = sub.Value();
+                openLog = true;
+                disableLog = false;
+            }
+            if (!openLog) {
+                Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
+                      "The option 'logging' needs filename=PATH");
+            }
+        } else if (option.Is("searchpath")) {
+            folders.push_back(option.Value());
+        } else {
+            pdflib::UnknownOption(option, "PDF_set_option");
+        }
+    }
+    if (openLog) {
+        if (logFile.empty()) {
+            Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
+                  "The option 'logging' has an empty file name");
+        }
+        p->log.Open(logFile);
+    }
+    if (disableLog) p->log.Close();
+    if (setPolicy) p->returnPolicy = returnPolicy;
+    for (std::string& folder : folders) {
+        p->log.Write("resource folder added: " + Quote(folder));
+        p->searchPath.push_back(std::move(folder));
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+PDF* PDF_new(void) {
+    return PDF_new2(nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+PDF* PDF_new2(PDF_error_handler errorhandler, PDF_alloc_proc, PDF_realloc_proc,
+              PDF_free_proc, void*) {
+    try {
+        QuietenQpdf();
+        PDF* p = new PDF_s;
+        p->handler = errorhandler != nullptr ? errorhandler : DefaultHandler;
+        return p;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void PDF_delete(PDF* p) {
+    if (p == nullptr) return;
+    pdflib::LogCall(p, "PDF_delete", "", "done");
+    delete p;
+}
+
+const char* PDF_get_string(PDF* p, int index, const char* key) {
+    if (p == nullptr) return "";
+    return Call(
+        p, "PDF_get_string", static_cast<const char*>(""), false,
+        [&]() -> const char* {
+            if (key == nullptr) {
+                Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
+                      "PDF_get_string: no key given");
+            }
+            if (std::strcmp(key, "version") != 0) {
+                Raise(PDF_ValueError, PDF_E_UNKNOWN_KEY,
+                      "Unknown key " + Quote(key) + " for PDF_get_string");
+            }
+            p->versionText = pdflib::LibraryVersion();
+            return p->versionText.c_str();
+        },
+        [&] { return std::to_string(index) + ", " + ShowText(key); }, ShowText);
+}
+
+void PDF_set_option(PDF* p, const char* optlist) {
+    if (p == nullptr) return;
+    Call(
+        p, "PDF_set_option", 0, false,
+        [&] {
+            SetOptions(p, optlist);
+            return 0;
+        },
+        [&] { return Quote(pdflib::MaskedOptionList(optlist)); }, ShowVoid);
+}
+
+int PDF_open_pdi_document(PDF* p, const char* filename, int len,
+                          const char* optlist) {
+    if (p == nullptr) return -1;
+    std::string name;
+    if (filename != nullptr && len >= 0) {
+        name.assign(filename, len == 0 ? std::strlen(filename)
+                                       : static_cast<std::size_t>(len));
+    }
+    if (name.compare(0, 3, "\xEF\xBB\xBF") == 0) name.erase(0, 3);
+    return Call(
+        p, "PDF_open_pdi_document", -1, true,
+        [&] {
+            if (filename == nullptr) {
+                Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
+                      "PDF_open_pdi_document: no file name given");
+            }
+            if (len < 0) {
+                Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
+                      "PDF_open_pdi_document: negative name length " +
+                          std::to_string(len));
+            }
+            std::string password;
+            for (const pdflib::Option& option :
+                 pdflib::ParseOptionList(optlist)) {
+                if (!option.Is("password")) {
+                    pdflib::UnknownOption(option, "PDF_open_pdi_document");
+                }
+                password = option.Value();
+            }
+            auto document = pdflib::Document::Open(name, password, p->log);
+            std::size_t handle = 0;
+            while (handle < p->documents.size() && p->documents[handle])
+                ++handle;
+            if (handle == p->documents.size()) p->documents.emplace_back();
+            p->documents[handle] = std::move(document);
+            return static_cast<int>(handle);
+        },
+        [&] {
+            return Quote(name) + ", " +
+                   Quote(pdflib::MaskedOptionList(optlist));
+        },
+        [](int handle) { return std::to_string(handle); });
+}
+
+void PDF_close_pdi_document(PDF* p, int doc) {
+    if (p == nullptr) return;
+    Call(
+        p, "PDF_close_pdi_document", 0, false,
+        [&] {
+            DocumentOf(p, doc);
+            p->documents[static_cast<std::size_t>(doc)].reset();
+            return 0;
+        },
+        [&] { return std::to_string(doc); }, ShowVoid);
+}
+
+double PDF_pcos_get_number(PDF* p, int doc, const char* path, ...) {
+    if (p == nullptr) return 0;
+    va_list args;
+    va_start(args, path);
+    const bool formatted = FormatPath(p->path, path, args);
+    va_end(args);
+    return Call(
+        p, "PDF_pcos_get_number", 0.0, false,
+        [&] {
+            pdflib::Document& document = DocumentOf(p, doc);
+            if (!formatted) NoPath();
+            const double value = pdflib::QueryNumber(document, p->path);
+            document.DropWarnings();
+            return value;
+        },
+        [&] { return DescribeQuery(doc, formatted ? p->path : ""); },
+        ShowNumber);
+}
+
+const char* PDF_pcos_get_string(PDF* p, int doc, const char* path, ...) {
+    if (p == nullptr) return "";
+    va_list args;
+    va_start(args, path);
+    const bool formatted = FormatPath(p->path, path, args);
+    va_end(args);
+    return Call(
+        p, "PDF_pcos_get_string", static_cast<const char*>(""), false,
+        [&]() -> const char* {
+            pdflib::Document& document = DocumentOf(p, doc);
+            if (!formatted) NoPath();
+            p->stringResult = pdflib::QueryString(document, p->path);
+            document.DropWarnings();
+            return p->stringResult.c_str();
+        },
+        [&] { return DescribeQuery(doc, formatted ? p->path : ""); }, ShowText);
+}
+
+const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
+                                         const char* optlist, const char* path,
+                                         ...) {
+    static const unsigned char kEmpty[1] = {0};
+    if (length != nullptr) *length = 0;
+    if (p == nullptr) return kEmpty;
+    va_list args;
+    va_start(args, path);
+    const bool formatted = FormatPath(p->path, path, args);
+    va_end(args);
+    return Call(
+        p, "PDF_pcos_get_stream", static_cast<const unsigned char*>(kEmpty),
+        false,
+        [&]() -> const unsigned char* {
+            pdflib::Document& document = DocumentOf(p, doc);
+            if (length == nullptr) {
+                Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
+                      "PDF_pcos_get_stream: no length destination given");
+            }
+            const auto options = pdflib::ParseOptionList(optlist);
+            if (!options.empty()) {
+                Raise(PDF_ValueError, PDF_E_STREAM_OPTION,
+                      "Unknown option " + Quote(options.front().key) +
+                          " for PDF_pcos_get_stream (it takes none)");
+            }
+            if (!formatted) NoPath();
+            const std::string& data =
+                pdflib::QueryStream(document, p->path, p->streamLimit);
+            document.DropWarnings();
+            *length = static_cast<int>(data.size());
+            return reinterpret_cast<const unsigned char*>(data.c_str());
+        },
+        [&] { return DescribeQuery(doc, formatted ? p->path : ""); },
+        [&](const unsigned char*) {
+            return std::to_string(length != nullptr ? *length : 0) + " bytes";
+        });
+}
+
+const char* PDF_convert_to_unicode(PDF* p, const char* inputformat,
+                                   const char* inputstring, int inputlen,
+                                   int* outputlen, const char* optlist) {
+    if (outputlen != nullptr) *outputlen = 0;
+    if (p == nullptr) return "";
+    return Call(
+        p, "PDF_convert_to_unicode", static_cast<const char*>(""), true,
+        [&]() -> const char* {
+            if (inputformat == nullptr || inputstring == nullptr ||
+                outputlen == nullptr) {
+                Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
+                      "PDF_convert_to_unicode: a required argument is null");
+            }
+            if (inputlen < 0) {
+                Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
+                      "PDF_convert_to_unicode: negative input length " +
+                          std::to_string(inputlen));
+            }
+            const std::size_t n =
+                inputlen == 0
+                    ? pdflib::TerminatedLength(inputformat, inputstring)
+                    : static_cast<std::size_t>(inputlen);
+            std::string converted = pdflib::ConvertToUnicode(
+                inputformat, std::string(inputstring, n), optlist);
+            if (converted.size() > static_cast<std::size_t>(INT_MAX) - 2) {
+                Raise(PDF_ValueError, PDF_E_BAD_TEXT,
+                      "PDF_convert_to_unicode: the text is too long");
+            }
+            p->convertResult = std::move(converted);
+            *outputlen = static_cast<int>(p->convertResult.size());
+            return p->convertResult.c_str();
+        },
+        [&] {
+            return ShowText(inputformat) + ", " + std::to_string(inputlen) +
+                   " bytes, " + Quote(pdflib::MaskedOptionList(optlist));
+        },
+        [&](const char*) {
+            return std::to_string(outputlen != nullptr ? *outputlen : 0) +
+                   " bytes";
+        });
+}
+
+int PDF_get_errnum(PDF* p) { return p == nullptr ? 0 : p->errnum; }
+
+const char* PDF_get_errmsg(PDF* p) {
+    return p == nullptr ? "" : p->errmsg.c_str();
+}
+
+const char* PDF_get_apiname(PDF* p) {
+    return p == nullptr ? "" : p->apiname.c_str();
+}
+
+}  // extern "C"
