@@ -48,14 +48,18 @@ std::string ShowText(const char* text) {
 }
 std::string ShowVoid(int) { return "done"; }
 
-// Formats the path template. "%s" alone (the usual form) is taken without
-// printf, which also keeps a path from being read as directives.
+// Formats the path template. The usual templates, "%s" and "type:%s" and
+// the like, are a prefix and one text: put together without printf.
 bool FormatPath(std::string& out, const char* fmt, va_list args) {
     if (fmt == nullptr) return false;
-    if (std::strcmp(fmt, "%s") == 0) {
-        const char* path = va_arg(args, const char*);
-        if (path == nullptr) return false;
-        out.assign(path);
+    const char* percent = std::strchr(fmt, '%');
+    if (percent != nullptr && percent[1] == 's' &&
+        std::strchr(percent + 2, '%') == nullptr) {
+        const char* text = va_arg(args, const char*);
+        if (text == nullptr) return false;
+        out.assign(fmt, static_cast<std::size_t>(percent - fmt));
+        out.append(text);
+        out.append(percent + 2);
         return true;
     }
     va_list copy;

@@ -191,29 +191,43 @@ const std::vector<PageEntry>& Document::Pages() {
     return pages_;
 }
 
-NodePtr Document::PagesNode() {
-    auto array = Node::MakeArray();
-    for (const PageEntry& entry : Pages()) {
-        auto page = Node::MakeDict(entry.page);
-        if (entry.inheritedResources.isInitialized()) {
-            page->Add("Resources", entry.inheritedResources);
-        }
-        if (entry.inheritedMediaBox.isInitialized()) {
-            page->Add("MediaBox", entry.inheritedMediaBox);
-        }
-        if (entry.inheritedCropBox.isInitialized()) {
-            page->Add("CropBox", entry.inheritedCropBox);
-        }
-        if (entry.inheritedRotate.isInitialized()) {
-            page->Add("Rotate", entry.inheritedRotate);
-        }
-        double width = 0;
-        double height = 0;
-        PageSize(entry, width, height);
-        page->Add("width", Number(width));
-        page->Add("height", Number(height));
-        array->elements.push_back(page);
+NodePtr Document::PageNode(std::size_t index) {
+    const PageEntry& entry = Pages()[index];
+    auto page = Node::MakeDict(entry.page);
+    page->keys.reserve(6);
+    if (entry.inheritedResources.isInitialized()) {
+        page->Add("Resources", entry.inheritedResources);
     }
+    if (entry.inheritedMediaBox.isInitialized()) {
+        page->Add("MediaBox", entry.inheritedMediaBox);
+    }
+    if (entry.inheritedCropBox.isInitialized()) {
+        page->Add("CropBox", entry.inheritedCropBox);
+    }
+    if (entry.inheritedRotate.isInitialized()) {
+        page->Add("Rotate", entry.inheritedRotate);
+    }
+    page->Add("width", NumberNode(entry.width));
+    page->Add("height", NumberNode(entry.height));
+    return page;
+}
+
+NodePtr Document::NumberNode(double value) {
+    // Most documents have a few page sizes: their numbers are shared.
+    auto found = numbers_.find(value);
+    if (found != numbers_.end()) return found->second;
+    NodePtr node = Node::FromObject(Number(value));
+    if (numbers_.size() < 256) numbers_.emplace(value, node);
+    return node;
+}
+
+NodePtr Document::PagesNode() {
+    // A page's pseudo dictionary is made when a path steps into it and
+    // dropped when no path holds it, so that walking a large document
+    // keeps one page's worth, not all of them.
+    auto array = Node::MakeArray();
+    array->lazyCount = Pages().size();
+    array->makeElement = [this](std::size_t index) { return PageNode(index); };
     return array;
 }
 

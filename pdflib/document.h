@@ -51,6 +51,8 @@ private:
     NodePtr MakePseudo(const std::string& name);
     const std::vector<PageEntry>& Pages();
     NodePtr PagesNode();
+    NodePtr PageNode(std::size_t index);
+    NodePtr NumberNode(double value);
     NodePtr EncryptNode();
 
     Log& log_;
@@ -63,6 +65,7 @@ private:
     std::vector<PageEntry> pages_;
     std::unique_ptr<Collections> collections_;
     std::map<std::string, NodePtr> pseudo_;
+    std::map<double, NodePtr> numbers_;
     Resolver resolver_;
     std::string streamBuffer_;
 };

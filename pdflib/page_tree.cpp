@@ -105,6 +105,7 @@ std::vector<PageEntry> WalkPageTree(QPDF& pdf) {
         entry.inheritedMediaBox = inheritIf("/MediaBox", inherited.mediaBox);
         entry.inheritedCropBox = inheritIf("/CropBox", inherited.cropBox);
         entry.inheritedRotate = inheritIf("/Rotate", inherited.rotate);
+        PageSize(entry, entry.width, entry.height);
         pages.push_back(std::move(entry));
     };
 

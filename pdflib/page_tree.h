@@ -19,6 +19,9 @@ struct PageEntry {
     QPDFObjectHandle inheritedMediaBox;
     QPDFObjectHandle inheritedCropBox;
     QPDFObjectHandle inheritedRotate;
+    // The visible size (PageSize), worked out during the walk.
+    double width = 0;
+    double height = 0;
 
     // The effective value: the page's own entry, else the inherited one.
     QPDFObjectHandle Resources() const;

@@ -11,9 +11,10 @@ int HexValue(char c) {
     return -1;
 }
 
-// Reads a key up to the next "/" or "[", decoding #xx.
+// Reads a key up to the next "/" or "[", decoding #xx; the key is stored
+// after a "/", as qpdf spells dictionary keys.
 void ReadKey(const std::string& text, std::size_t& pos, std::string& key) {
-    key.clear();
+    key.assign(1, '/');
     const std::size_t n = text.size();
     while (pos < n && text[pos] != '/' && text[pos] != '[') {
         if (text[pos] == '#' && pos + 2 < n) {
@@ -25,7 +26,13 @@ void ReadKey(const std::string& text, std::size_t& pos, std::string& key) {
                 continue;
             }
         }
-        key += text[pos++];
+        // A run of plain bytes goes in at once.
+        const std::size_t start = pos++;
+        while (pos < n && text[pos] != '/' && text[pos] != '[' &&
+               text[pos] != '#') {
+            ++pos;
+        }
+        key.append(text, start, pos - start);
     }
 }
 
@@ -65,7 +72,7 @@ ParseResult ParseRoot(const std::string& text, std::size_t& pos,
     }
     trailerKey = false;
     ReadKey(text, pos, root.key);
-    return root.key.empty() ? ParseResult::Malformed : ParseResult::Ok;
+    return root.key.size() == 1 ? ParseResult::Malformed : ParseResult::Ok;
 }
 
 ParseResult ParseStep(const std::string& text, std::size_t& pos, Step& step) {

@@ -38,7 +38,8 @@ auto OnDamage(const std::string& query, Work&& work) -> decltype(work()) {
 
 [[noreturn]] void LeadsNowhere(Resolver::Outcome outcome,
                                const std::string& query,
-                               const std::string& failedStep) {
+                               const Resolver& resolver) {
+    const std::string failedStep = resolver.FailedStep();
     switch (outcome) {
         case Resolver::Outcome::Malformed:
             Raise(
@@ -67,12 +68,10 @@ auto OnDamage(const std::string& query, Work&& work) -> decltype(work()) {
 // Resolves the path of a value query; raises where it leads nowhere.
 Position Required(Document& doc, const std::string& query, std::size_t start) {
     Position position;
-    std::string failedStep;
-    const Resolver::Outcome outcome = OnDamage(query, [&] {
-        return doc.resolver().Resolve(query, start, position, failedStep);
-    });
+    const Resolver::Outcome outcome = OnDamage(
+        query, [&] { return doc.resolver().Resolve(query, start, position); });
     if (outcome != Resolver::Outcome::Found) {
-        LeadsNowhere(outcome, query, failedStep);
+        LeadsNowhere(outcome, query, doc.resolver());
     }
     return position;
 }
@@ -82,14 +81,14 @@ Position Required(Document& doc, const std::string& query, std::size_t start) {
 double QueryNumber(Document& doc, const std::string& query) {
     const Query q = ParseQueryPrefix(query);
     Position position;
-    std::string failedStep;
     if (q.typeOnly) {
         try {
-            const Resolver::Outcome outcome = doc.resolver().Resolve(
-                query, q.pathStart, position, failedStep);
+            const Position* found = nullptr;
+            const Resolver::Outcome outcome =
+                doc.resolver().Resolve(query, q.pathStart, found);
             if (outcome != Resolver::Outcome::Found) return kNothing;
             if (q.mode != Query::Mode::Value) return kNumber;
-            return TypeOf(position);
+            return TypeOf(*found);
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception&) {
@@ -98,11 +97,10 @@ double QueryNumber(Document& doc, const std::string& query) {
     }
     if (q.mode != Query::Mode::Value) {
         const Resolver::Outcome outcome = OnDamage(query, [&] {
-            return doc.resolver().Resolve(query, q.pathStart, position,
-                                          failedStep);
+            return doc.resolver().Resolve(query, q.pathStart, position);
         });
         if (outcome == Resolver::Outcome::Malformed) {
-            LeadsNowhere(outcome, query, failedStep);
+            LeadsNowhere(outcome, query, doc.resolver());
         }
         const bool found = outcome == Resolver::Outcome::Found;
         if (q.mode == Query::Mode::Length) {

@@ -36,7 +36,9 @@ Position Position::Of(const NodePtr& node) {
     return p;
 }
 
-int TypeOf(const Position& position) {
+namespace {
+
+int ComputeType(const Position& position) {
     if (position.pseudo) {
         if (position.pseudo->kind == Node::Kind::PseudoArray) return kArray;
         QPDFObjectHandle base = position.pseudo->object;
@@ -68,10 +70,40 @@ int TypeOf(const Position& position) {
     }
 }
 
+}  // namespace
+
+int TypeOf(const Position& position) {
+    if (position.type < 0) position.type = ComputeType(position);
+    return position.type;
+}
+
+namespace {
+
+// The dictionary under a position: the dictionary itself, a stream's
+// dictionary, a pseudo dictionary's underlying one; else uninitialised.
+QPDFObjectHandle DictionaryFor(const Position& position) {
+    const int type = TypeOf(position);
+    if (position.pseudo) {
+        if (position.pseudo->kind != Node::Kind::PseudoDict) return {};
+        QPDFObjectHandle base = position.pseudo->object;
+        if (!base.isInitialized()) return {};
+        if (type == kStream || type == kFStream) return base.getDict();
+        return base.isDictionary() ? base : QPDFObjectHandle();
+    }
+    if (type == kDictionary) return position.object;
+    if (type == kStream || type == kFStream) {
+        QPDFObjectHandle stream = position.object;
+        return stream.getDict();
+    }
+    return {};
+}
+
+}  // namespace
+
 long LengthOf(const Position& position) {
     if (position.pseudo) {
         if (position.pseudo->kind == Node::Kind::PseudoArray) {
-            return static_cast<long>(position.pseudo->elements.size());
+            return static_cast<long>(position.pseudo->ElementCount());
         }
         // Pseudo keys and the real keys they do not shadow, nulls left out.
         long count = 0;
@@ -170,17 +202,16 @@ Resolver::Outcome Resolver::StepInto(const Position& from, const Step& step,
     to = Position();
     if (step.kind == Step::Kind::Index) {
         if (from.pseudo && from.pseudo->kind == Node::Kind::PseudoArray) {
-            const auto& elements = from.pseudo->elements;
-            if (step.tooLarge || step.index >= elements.size()) {
+            if (step.tooLarge || step.index >= from.pseudo->ElementCount()) {
                 return Outcome::OutOfRange;
             }
-            to = Position::Of(elements[step.index]);
+            to = Position::Of(from.pseudo->Element(step.index));
             return Outcome::Found;
         }
         if (!from.pseudo) {
             QPDFObjectHandle o = from.object;
-            if (!o.isInitialized()) return Outcome::Nowhere;
-            if (o.isArray()) {
+            const int type = TypeOf(from);
+            if (type == kArray) {
                 const int n = o.getArrayNItems();
                 if (step.tooLarge ||
                     step.index >= static_cast<std::size_t>(n)) {
@@ -189,7 +220,9 @@ Resolver::Outcome Resolver::StepInto(const Position& from, const Step& step,
                 to.object = o.getArrayItem(static_cast<int>(step.index));
                 return Outcome::Found;
             }
-            if (!o.isDictionary() && !o.isStream()) return Outcome::Nowhere;
+            if (type != kDictionary && type != kStream && type != kFStream) {
+                return Outcome::Nowhere;
+            }
         }
         const auto& entries = EntriesOf(from);
         if (step.tooLarge || step.index >= entries.size()) {
@@ -199,30 +232,34 @@ Resolver::Outcome Resolver::StepInto(const Position& from, const Step& step,
         return Outcome::Found;
     }
 
-    QPDFObjectHandle dict;
     if (from.pseudo) {
         if (from.pseudo->kind != Node::Kind::PseudoDict)
             return Outcome::Nowhere;
         for (const auto& entry : from.pseudo->keys) {
-            if (entry.first == step.key) {
+            if (step.key.compare(1, std::string::npos, entry.first) == 0) {
                 to = Position::Of(entry.second);
                 return TypeOf(to) == kNothing ? Outcome::Nowhere
                                               : Outcome::Found;
             }
         }
-        dict = DictionaryOf(from.pseudo->object);
-    } else {
-        dict = DictionaryOf(from.object);
     }
+    QPDFObjectHandle dict = DictionaryFor(from);
     if (!dict.isInitialized()) return Outcome::Nowhere;
-    QPDFObjectHandle value = dict.getKey("/" + step.key);
-    if (!Present(value)) return Outcome::Nowhere;
-    to.object = value;
-    return Outcome::Found;
+    to.object = dict.getKey(step.key);
+    // A missing key and a null value alike lead nowhere.
+    return TypeOf(to) == kNothing ? Outcome::Nowhere : Outcome::Found;
 }
 
 Resolver::Outcome Resolver::Resolve(const std::string& text, std::size_t start,
-                                    Position& out, std::string& failedStep) {
+                                    Position& out) {
+    const Position* found = nullptr;
+    const Outcome outcome = Resolve(text, start, found);
+    if (outcome == Outcome::Found) out = *found;
+    return outcome;
+}
+
+Resolver::Outcome Resolver::Resolve(const std::string& text, std::size_t start,
+                                    const Position*& out) {
     const std::size_t length = text.size() - start;
     const char* path = text.data() + start;
 
@@ -255,45 +292,46 @@ Resolver::Outcome Resolver::Resolve(const std::string& text, std::size_t start,
     // reported as out of range or missing rather than malformed.
     auto fail = [&](Outcome outcome, std::size_t at) {
         guard.armed = false;
+        failedAt_ = at;
+        if (at >= last_.size()) return outcome;
         std::size_t rest = at;
         Step scratch;
         ParseResult more;
         while ((more = ParseStep(last_, rest, scratch)) == ParseResult::Ok) {
         }
         if (more == ParseResult::Malformed) {
-            failedStep = last_.substr(0, std::min(rest + 1, last_.size()));
+            failedAt_ = std::min(rest + 1, last_.size());
             return Outcome::Malformed;
         }
-        failedStep = last_.substr(0, at);
         return outcome;
     };
 
     std::size_t pos = 0;
-    Position here;
     if (keep == 0) {
+        Position here;
         bool trailerKey = false;
         if (ParseRoot(last_, pos, trailerKey, step_) != ParseResult::Ok) {
-            failedStep = last_.substr(0, pos);
+            failedAt_ = pos;
             guard.armed = false;
             return Outcome::Malformed;
         }
         if (trailerKey) {
             QPDFObjectHandle trailer = roots_.Trailer();
             QPDFObjectHandle value = trailer.isDictionary()
-                                         ? trailer.getKey("/" + step_.key)
+                                         ? trailer.getKey(step_.key)
                                          : QPDFObjectHandle();
             if (!Present(value)) return fail(Outcome::Nowhere, pos);
             here.object = value;
         } else {
-            NodePtr node = roots_.Pseudo(step_.key);
+            NodePtr node = roots_.Pseudo(step_.key.substr(1));
             if (!node) return fail(Outcome::Nowhere, pos);
             here = Position::Of(node);
         }
+        TypeOf(here);
         ends_.push_back(pos);
-        positions_.push_back(here);
+        positions_.push_back(std::move(here));
     } else {
         pos = ends_.back();
-        here = positions_.back();
     }
 
     while (true) {
@@ -301,19 +339,19 @@ Resolver::Outcome Resolver::Resolve(const std::string& text, std::size_t start,
         const ParseResult parsed = ParseStep(last_, pos, step_);
         if (parsed == ParseResult::End) break;
         if (parsed == ParseResult::Malformed) {
-            failedStep = last_.substr(0, std::max(pos, stepStart + 1));
+            failedAt_ = std::min(std::max(pos, stepStart + 1), last_.size());
             guard.armed = false;
             return Outcome::Malformed;
         }
         Position next;
-        const Outcome outcome = StepInto(here, step_, next);
+        const Outcome outcome = StepInto(positions_.back(), step_, next);
         if (outcome != Outcome::Found) return fail(outcome, pos);
-        here = std::move(next);
+        TypeOf(next);  // remembered with the position
         ends_.push_back(pos);
-        positions_.push_back(here);
+        positions_.push_back(std::move(next));
     }
     guard.armed = false;
-    out = here;
+    out = &positions_.back();
     return Outcome::Found;
 }
 

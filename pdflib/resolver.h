@@ -20,6 +20,9 @@ namespace pdflib {
 struct Position {
     NodePtr pseudo;
     QPDFObjectHandle object;
+    // The type code, worked out once: a remembered position answers its
+    // type and serves further steps without asking qpdf again.
+    mutable int type = -1;
 
     static Position Of(const NodePtr& node);
 };
@@ -63,10 +66,17 @@ public:
     explicit Resolver(RootSource& roots) : roots_(roots) {}
 
     // Resolves the path `text[start...]`. On Found, `out` is where it
-    // lands; otherwise `failedStep` is the path up to the failing step.
-    // qpdf exceptions from damaged data pass through.
-    Outcome Resolve(const std::string& text, std::size_t start, Position& out,
-                    std::string& failedStep);
+    // lands; otherwise FailedStep() tells where it failed. qpdf exceptions
+    // from damaged data pass through.
+    Outcome Resolve(const std::string& text, std::size_t start, Position& out);
+    // The same, pointing `out` at the remembered position (valid until the
+    // next call) instead of copying it.
+    Outcome Resolve(const std::string& text, std::size_t start,
+                    const Position*& out);
+
+    // The path up to and including the step where the last Resolve failed;
+    // made only when asked, for an error message.
+    std::string FailedStep() const { return last_.substr(0, failedAt_); }
 
     // Forgets the remembered positions.
     void Clear();
@@ -81,6 +91,7 @@ private:
     std::vector<std::size_t> ends_;    // where each resolved step ends
     std::vector<Position> positions_;  // what each resolved step reached
     Step step_;                        // reused between queries
+    std::size_t failedAt_ = 0;         // where the last Resolve failed
 
     // The sorted entries of the container indexed last, for [i] passes.
     Position entriesOwner_;

@@ -3,6 +3,8 @@
 //   pdflib_bench [WORKDIR]      runs everything and prints the figures
 //   pdflib_bench walk-library FILE / walk-qpdf FILE
 //                               one walk, run as a child to be measured
+//   pdflib_bench types-library FILE
+//                               the library's part of (a) alone, to profile
 //
 // (a) one million "type:" queries on children of a just-resolved page
 //     dictionary, against the same look-ups done with qpdf directly;
@@ -13,6 +15,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +46,17 @@ const int kKeyCount = 10;
 const int kQueries = 1000000;
 
 // (a), through the library.
-double TypeQueriesLibrary(const std::string& file, long& checksum) {
+// The parent of the children queried: the page as the pseudo object
+// pages[i] (inheritance filled in), or as stored, reached through the
+// page tree (two levels of a hundred kids each).
+std::string Parent(int i, bool stored) {
+    if (!stored) return "pages[" + std::to_string(i) + "]";
+    return "/Root/Pages/Kids[" + std::to_string(i / 100) + "]/Kids[" +
+           std::to_string(i % 100) + "]";
+}
+
+double TypeQueriesLibrary(const std::string& file, long& checksum,
+                          bool stored = false) {
     PDF* p = PDF_new2(Fail, nullptr, nullptr, nullptr, nullptr);
     const int doc = PDF_open_pdi_document(p, file.c_str(), 0, "");
     const int pages =
@@ -52,7 +65,7 @@ double TypeQueriesLibrary(const std::string& file, long& checksum) {
     std::vector<std::string> parents;
     std::vector<std::string> children;
     for (int i = 0; i < pages; ++i) {
-        const std::string parent = "pages[" + std::to_string(i) + "]";
+        const std::string parent = Parent(i, stored);
         parents.push_back(parent);
         for (const char* key : kKeys) children.push_back(parent + "/" + key);
     }
@@ -226,6 +239,11 @@ int main(int argc, char** argv) {
         return WalkLibrary(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "walk-qpdf")
         return WalkQpdf(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "types-library") {
+        long checksum = 0;
+        std::printf("%.3f s\n", TypeQueriesLibrary(argv[2], checksum));
+        return 0;
+    }
     const std::string workdir = argc > 1 ? argv[1] : ".";
     const std::string file = workdir + "/bench-5000.pdf";
     if (std::system(
@@ -238,17 +256,35 @@ int main(int argc, char** argv) {
 
     long libraryChecksum = 0;
     long qpdfChecksum = 0;
-    const double library = TypeQueriesLibrary(file, libraryChecksum);
-    const double direct = TypeQueriesQpdf(file, qpdfChecksum);
+    // Best of three: the machine may be shared.
+    long storedChecksum = 0;
+    double library = 1e9;
+    double stored = 1e9;
+    double direct = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        libraryChecksum = storedChecksum = qpdfChecksum = 0;
+        library = std::min(library, TypeQueriesLibrary(file, libraryChecksum));
+        stored =
+            std::min(stored, TypeQueriesLibrary(file, storedChecksum, true));
+        direct = std::min(direct, TypeQueriesQpdf(file, qpdfChecksum));
+    }
     std::printf(
         "(a) 1,000,000 type: queries on children of a just-resolved page\n");
     std::printf(
         "    library: %.3f s (%.0f ns/query, plus one parent query per 10)\n",
         library, library * 1e9 / kQueries);
+    std::printf(
+        "    library, page as stored (/Root/Pages/Kids[g]/Kids[k]):"
+        " %.3f s (%.0f ns/query)\n",
+        stored, stored * 1e9 / kQueries);
     std::printf("    qpdf:    %.3f s (%.0f ns/look-up)\n", direct,
                 direct * 1e9 / kQueries);
-    std::printf("    ratio:   %.2f x%s\n", library / direct,
-                libraryChecksum == qpdfChecksum ? "" : "  (checksums differ!)");
+    // pages[i] answers the inherited MediaBox where qpdf's page has none,
+    // so only the stored form's checksum must equal qpdf's.
+    std::printf("    ratio:   %.2f x (pages[i]), %.2f x (as stored)%s\n",
+                library / direct, stored / direct,
+                storedChecksum == qpdfChecksum ? "" : "  (checksums differ!)");
+    (void)libraryChecksum;
 
     const std::string self = std::string("'") + argv[0] + "'";
     const Measured walkLibrary =

@@ -48,16 +48,12 @@ protected:
 
     int Type(const std::string& path) {
         Position p;
-        std::string failed;
-        if (resolver.Resolve(path, 0, p, failed) != Resolver::Outcome::Found)
-            return 0;
+        if (resolver.Resolve(path, 0, p) != Resolver::Outcome::Found) return 0;
         return TypeOf(p);
     }
     Position At(const std::string& path) {
         Position p;
-        std::string failed;
-        EXPECT_EQ(resolver.Resolve(path, 0, p, failed),
-                  Resolver::Outcome::Found)
+        EXPECT_EQ(resolver.Resolve(path, 0, p), Resolver::Outcome::Found)
             << path;
         return p;
     }
@@ -106,8 +102,7 @@ TEST_F(NodeTree, IndexTakesEntriesInKeyOrderPseudoKeysWinning) {
     EXPECT_EQ(Text("things[0][3]"), "pseudo");
     EXPECT_EQ(Type("things[0][4]"), 5);
     Position p;
-    std::string failed;
-    EXPECT_EQ(resolver.Resolve("things[0][5]", 0, p, failed),
+    EXPECT_EQ(resolver.Resolve("things[0][5]", 0, p),
               Resolver::Outcome::OutOfRange);
     EXPECT_EQ(Int("things[1][0]"), 1);  // "a" before "b"
     EXPECT_EQ(Int("things[1][1]"), 2);
