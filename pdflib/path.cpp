@@ -37,8 +37,10 @@ void ReadKey(const std::string& text, std::size_t& pos, std::string& key) {
 }
 
 bool StartsWith(const std::string& text, std::size_t pos, const char* prefix) {
-    return text.compare(pos, std::char_traits<char>::length(prefix), prefix) ==
-           0;
+    for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
+        if (pos + i >= text.size() || text[pos + i] != prefix[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ private:
 
 bool DecodableFilters(QPDFObjectHandle stream) {
     QPDFObjectHandle dict = stream.getDict();
+    if (!dict.hasKey("/Filter")) return true;  // (getKey would make a null)
     QPDFObjectHandle filter = dict.getKey("/Filter");
     QPDFObjectHandle parms = dict.getKey("/DecodeParms");
     if (filter.isNull()) return true;
