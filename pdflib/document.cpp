@@ -195,17 +195,10 @@ NodePtr Document::PageNode(std::size_t index) {
     const PageEntry& entry = Pages()[index];
     auto page = Node::MakeDict(entry.page);
     page->keys.reserve(6);
-    if (entry.inheritedResources.isInitialized()) {
-        page->Add("Resources", entry.inheritedResources);
-    }
-    if (entry.inheritedMediaBox.isInitialized()) {
-        page->Add("MediaBox", entry.inheritedMediaBox);
-    }
-    if (entry.inheritedCropBox.isInitialized()) {
-        page->Add("CropBox", entry.inheritedCropBox);
-    }
-    if (entry.inheritedRotate.isInitialized()) {
-        page->Add("Rotate", entry.inheritedRotate);
+    // The inheritable entries the page lacks, filled in from its ancestors.
+    for (const char* key : {"/CropBox", "/MediaBox", "/Resources", "/Rotate"}) {
+        QPDFObjectHandle value = entry.InheritedOnly(key);
+        if (value.isInitialized()) page->Add(key + 1, value);
     }
     page->Add("width", NumberNode(entry.width));
     page->Add("height", NumberNode(entry.height));

@@ -7,15 +7,31 @@ namespace pdflib {
 
 namespace {
 
-struct Inherited {
-    QPDFObjectHandle resources, mediaBox, cropBox, rotate;
-};
-
 struct Frame {
     QPDFObjectHandle kids;  // the /Kids array of the node
     int count = 0;
     int next = 0;
-    Inherited inherited;
+    std::shared_ptr<const InheritedEntries> inherited;  // for its kids
+};
+
+// The object numbers met so far: a bit per number the cross-reference
+// table knows, a set for any beyond.
+class Visited {
+public:
+    explicit Visited(std::size_t count) : bits_(count + 1, false) {}
+    bool Insert(QPDFObjGen id) {
+        const auto n = static_cast<std::size_t>(id.getObj());
+        if (id.getObj() > 0 && n < bits_.size() && id.getGen() == 0) {
+            if (bits_[n]) return false;
+            bits_[n] = true;
+            return true;
+        }
+        return others_.insert(id).second;
+    }
+
+private:
+    std::vector<bool> bits_;
+    std::set<QPDFObjGen> others_;
 };
 
 bool IsNull(QPDFObjectHandle& o) { return !o.isInitialized() || o.isNull(); }
@@ -61,50 +77,70 @@ QPDFObjectHandle Effective(const QPDFObjectHandle& page, const char* key,
 }  // namespace
 
 QPDFObjectHandle PageEntry::Resources() const {
-    return Effective(page, "/Resources", inheritedResources);
+    return Effective(page, "/Resources", inherited->resources);
 }
 QPDFObjectHandle PageEntry::MediaBox() const {
-    return Effective(page, "/MediaBox", inheritedMediaBox);
+    return Effective(page, "/MediaBox", inherited->mediaBox);
 }
 QPDFObjectHandle PageEntry::CropBox() const {
-    return Effective(page, "/CropBox", inheritedCropBox);
+    return Effective(page, "/CropBox", inherited->cropBox);
+}
+QPDFObjectHandle PageEntry::Rotate() const {
+    return Effective(page, "/Rotate", inherited->rotate);
+}
+
+QPDFObjectHandle PageEntry::InheritedOnly(const char* key) const {
+    const std::string k(key);
+    const QPDFObjectHandle& value = k == "/Resources"  ? inherited->resources
+                                    : k == "/MediaBox" ? inherited->mediaBox
+                                    : k == "/CropBox"  ? inherited->cropBox
+                                    : k == "/Rotate"   ? inherited->rotate
+                                                       : QPDFObjectHandle();
+    if (!value.isInitialized()) return {};
+    QPDFObjectHandle own = page;
+    own = own.getKey(key);
+    return IsNull(own) ? value : QPDFObjectHandle();
 }
 
 std::vector<PageEntry> WalkPageTree(QPDF& pdf) {
     std::vector<PageEntry> pages;
-    std::set<QPDFObjGen> visited;
+    Visited visited(pdf.getObjectCount());
     std::vector<Frame> stack;
 
     // Visits a node: a page is recorded, a pages node pushed as a frame.
-    auto visit = [&](QPDFObjectHandle node, const Inherited& inherited) {
+    using Shared = std::shared_ptr<const InheritedEntries>;
+    auto visit = [&](QPDFObjectHandle node, const Shared& inherited) {
         if (!node.isDictionary()) return;
-        if (node.isIndirect() && !visited.insert(node.getObjGen()).second) {
-            return;
-        }
+        if (node.isIndirect() && !visited.Insert(node.getObjGen())) return;
         if (IsPagesNode(node)) {
             Frame frame;
             frame.kids = node.getKey("/Kids");
             frame.count =
                 frame.kids.isArray() ? frame.kids.getArrayNItems() : 0;
-            frame.inherited.resources =
-                Own(node, "/Resources", inherited.resources);
-            frame.inherited.mediaBox =
-                Own(node, "/MediaBox", inherited.mediaBox);
-            frame.inherited.cropBox = Own(node, "/CropBox", inherited.cropBox);
-            frame.inherited.rotate = Own(node, "/Rotate", inherited.rotate);
+            InheritedEntries own;
+            own.resources = Own(node, "/Resources", inherited->resources);
+            own.mediaBox = Own(node, "/MediaBox", inherited->mediaBox);
+            own.cropBox = Own(node, "/CropBox", inherited->cropBox);
+            own.rotate = Own(node, "/Rotate", inherited->rotate);
+            auto same = [](const QPDFObjectHandle& a,
+                           const QPDFObjectHandle& b) {
+                return a.isInitialized() == b.isInitialized() &&
+                       (!a.isInitialized() || a.isSameObjectAs(b));
+            };
+            // A node that adds nothing passes its parent's entries on.
+            frame.inherited =
+                same(own.resources, inherited->resources) &&
+                        same(own.mediaBox, inherited->mediaBox) &&
+                        same(own.cropBox, inherited->cropBox) &&
+                        same(own.rotate, inherited->rotate)
+                    ? inherited
+                    : std::make_shared<const InheritedEntries>(std::move(own));
             stack.push_back(std::move(frame));
             return;
         }
         PageEntry entry;
         entry.page = node;
-        auto inheritIf = [&](const char* key, const QPDFObjectHandle& value) {
-            QPDFObjectHandle own = node.getKey(key);
-            return IsNull(own) ? value : QPDFObjectHandle();
-        };
-        entry.inheritedResources = inheritIf("/Resources", inherited.resources);
-        entry.inheritedMediaBox = inheritIf("/MediaBox", inherited.mediaBox);
-        entry.inheritedCropBox = inheritIf("/CropBox", inherited.cropBox);
-        entry.inheritedRotate = inheritIf("/Rotate", inherited.rotate);
+        entry.inherited = inherited;
         PageSize(entry, entry.width, entry.height);
         pages.push_back(std::move(entry));
     };
@@ -112,7 +148,8 @@ std::vector<PageEntry> WalkPageTree(QPDF& pdf) {
     try {
         QPDFObjectHandle root = pdf.getTrailer().getKey("/Root");
         if (!root.isDictionary()) return pages;
-        visit(root.getKey("/Pages"), Inherited{});
+        visit(root.getKey("/Pages"),
+              std::make_shared<const InheritedEntries>());
         while (!stack.empty()) {
             Frame& top = stack.back();
             if (top.next >= top.count) {
@@ -120,7 +157,7 @@ std::vector<PageEntry> WalkPageTree(QPDF& pdf) {
                 continue;
             }
             QPDFObjectHandle kid = top.kids.getArrayItem(top.next++);
-            const Inherited inherited = top.inherited;  // visit may grow stack
+            const Shared inherited = top.inherited;  // visit may grow stack
             try {
                 visit(kid, inherited);
             } catch (const std::exception&) {

@@ -7,18 +7,21 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <memory>
 #include <vector>
 
 namespace pdflib {
 
+// Inheritable entries (ISO 32000 7.7.3.4) as the nearest ancestor that
+// has them gives them; uninitialised where none has. Shared by every page
+// under the same node.
+struct InheritedEntries {
+    QPDFObjectHandle resources, mediaBox, cropBox, rotate;
+};
+
 struct PageEntry {
     QPDFObjectHandle page;  // the page dictionary (its indirect handle)
-    // Inheritable entries (ISO 32000 7.7.3.4) the page lacks, taken from
-    // its nearest ancestor that has them; uninitialised when none has.
-    QPDFObjectHandle inheritedResources;
-    QPDFObjectHandle inheritedMediaBox;
-    QPDFObjectHandle inheritedCropBox;
-    QPDFObjectHandle inheritedRotate;
+    std::shared_ptr<const InheritedEntries> inherited;  // never null
     // The visible size (PageSize), worked out during the walk.
     double width = 0;
     double height = 0;
@@ -27,6 +30,10 @@ struct PageEntry {
     QPDFObjectHandle Resources() const;
     QPDFObjectHandle MediaBox() const;
     QPDFObjectHandle CropBox() const;
+    QPDFObjectHandle Rotate() const;
+    // The inherited value where the page lacks `key` ("/MediaBox", ...),
+    // else an uninitialised handle.
+    QPDFObjectHandle InheritedOnly(const char* key) const;
 };
 
 // The pages in document order. A node met a second time (a loop, or a page
