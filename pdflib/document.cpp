@@ -12,6 +12,7 @@
 #include "pdflib/file_info.h"
 #include "pdflib/file_name.h"
 #include "pdflib/pdflib.h"
+#include "pdflib/text.h"
 #include "pdflib/version.h"
 
 namespace pdflib {
@@ -91,7 +92,8 @@ QPDFObjectHandle Number(double value) {
         value > -1e15 && value < 1e15) {
         return QPDFObjectHandle::newInteger(static_cast<long long>(value));
     }
-    return QPDFObjectHandle::newReal(value, 6);
+    // The shortest text that reads back as the same double: no rounding.
+    return QPDFObjectHandle::newReal(ShortestDecimal(value));
 }
 
 }  // namespace
