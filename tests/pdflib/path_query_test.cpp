@@ -32,6 +32,10 @@ TEST_F(PathQuery, TypeCodes) {
         {"/Root/Values/Array[1][1][0]", 2},
         {"/Root/Values/Ref/Producer", 4},  // through a reference
         {"pages[0]/Contents", 7},
+        {"pages[0]/Contents/Length", 2},  // a stream's dictionary
+        {"pages[0]/Contents[1]", 2},      // its entries by index
+        {"encrypt", 6},
+        {"encrypt/nosuchkey", 0},
         {"pages[0]/Resources/XObject/Im1", 8},       // DCTDecode in the chain
         {"/Root/Loop/Self/Self/Self/Self/Name", 3},  // a reference loop
         {"/Root/Values/Null", 0},
@@ -95,6 +99,9 @@ TEST_F(PathQuery, LengthAndObjectNumbers) {
     EXPECT_EQ(lib.Number(doc, "pcosid:pages[0]"), 3);
     EXPECT_EQ(lib.Number(doc, "pcosid:/Root/Values/Int"), -1);
     EXPECT_EQ(lib.Number(doc, "pcosid:pages"), -1);
+    EXPECT_EQ(lib.Number(doc, "pcosid:encrypt"), -1);
+    EXPECT_EQ(lib.Number(doc, "type:pcosid:/Root"), 2);
+    EXPECT_EQ(lib.Number(doc, "type:length:/Root/Nope"), 0);
     EXPECT_EQ(lib.Number(doc, "pcosid:/Root/Nope"), -1);
 }
 
