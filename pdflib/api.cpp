@@ -425,14 +425,28 @@ const char* PDF_convert_to_unicode(PDF* p, const char* inputformat,
         });
 }
 
-int PDF_get_errnum(PDF* p) { return p == nullptr ? 0 : p->errnum; }
+int PDF_get_errnum(PDF* p) {
+    if (p == nullptr) return 0;
+    if (p->log.IsOpen()) {
+        pdflib::LogCall(p, "PDF_get_errnum", "", std::to_string(p->errnum));
+    }
+    return p->errnum;
+}
 
 const char* PDF_get_errmsg(PDF* p) {
-    return p == nullptr ? "" : p->errmsg.c_str();
+    if (p == nullptr) return "";
+    if (p->log.IsOpen()) {
+        pdflib::LogCall(p, "PDF_get_errmsg", "", ShowText(p->errmsg.c_str()));
+    }
+    return p->errmsg.c_str();
 }
 
 const char* PDF_get_apiname(PDF* p) {
-    return p == nullptr ? "" : p->apiname.c_str();
+    if (p == nullptr) return "";
+    if (p->log.IsOpen()) {
+        pdflib::LogCall(p, "PDF_get_apiname", "", ShowText(p->apiname.c_str()));
+    }
+    return p->apiname.c_str();
 }
 
 }  // extern "C"

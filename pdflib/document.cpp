@@ -110,6 +110,7 @@ std::unique_ptr<Document> Document::Open(const std::string& utf8Name,
     const std::string native = NativeFileName(utf8Name);
     std::unique_ptr<Document> doc(new Document(log));
     doc->fileName_ = utf8Name;
+    doc->nativeName_ = native;
 
     errno = 0;
     doc->file_.reset(std::fopen(native.c_str(), "rb"));
@@ -177,6 +178,21 @@ std::unique_ptr<Document> Document::Open(const std::string& utf8Name,
                    "the document is encrypted and needs a password");
     }
     CannotOpen(PDF_E_PASSWORD_WRONG, utf8Name, "the password is wrong");
+}
+
+bool Document::OpensWithoutPassword() {
+    QPDF probe;
+    auto logger = QPDFLogger::create();
+    logger->setInfo(logger->discard());
+    logger->setWarn(logger->discard());
+    logger->setError(logger->discard());
+    probe.setLogger(logger);
+    try {
+        probe.processFile(nativeName_.c_str(), "");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void Document::DropWarnings() {
@@ -274,7 +290,9 @@ NodePtr Document::MakePseudo(const std::string& name) {
         name == "pdfvt" || name == "pdfx") {
         return text(Conformance(XmpMetadata(pdf), pdf, name));
     }
-    if (name == "encrypt") return EncryptionNode(pdf);
+    if (name == "encrypt") {
+        return EncryptionNode(pdf, [this] { return OpensWithoutPassword(); });
+    }
     if (name == "pages") return PagesNode();
 
     // Everything else is a document-wide collection, or nothing.

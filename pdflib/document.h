@@ -53,10 +53,11 @@ private:
     NodePtr PagesNode();
     NodePtr PageNode(std::size_t index);
     NodePtr NumberNode(double value);
-    NodePtr EncryptNode();
+    bool OpensWithoutPassword();
 
     Log& log_;
     std::string fileName_;
+    std::string nativeName_;  // in the file system's encoding
     long long fileSize_ = 0;
     // The file outlives the qpdf object that reads from it.
     std::unique_ptr<std::FILE, FileCloser> file_;

@@ -165,7 +165,8 @@ std::string Conformance(const std::string& xmp, QPDF& pdf,
     return "none";
 }
 
-NodePtr EncryptionNode(QPDF& pdf) {
+NodePtr EncryptionNode(QPDF& pdf,
+                       const std::function<bool()>& emptyUserPasswordOpens) {
     int R = 0;
     int P = 0;
     int V = 0;
@@ -219,9 +220,11 @@ NodePtr EncryptionNode(QPDF& pdf) {
     }
     const bool master = !encrypted || pdf.ownerPasswordMatched();
     bool user = !encrypted || pdf.userPasswordMatched();
-    if (encrypted && !user && pdf.ownerPasswordMatched() && R < 5) {
-        // The owner password reveals the user password of R2-R4.
-        user = pdf.getTrimmedUserPassword().empty();
+    if (encrypted && !user && pdf.ownerPasswordMatched()) {
+        // The owner password reveals the user password of R2-R4; for R5
+        // and R6 only trying the empty one tells.
+        user = R < 5 ? pdf.getTrimmedUserPassword().empty()
+                     : emptyUserPasswordOpens();
     }
 
     auto node = Node::MakeDict();

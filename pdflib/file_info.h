@@ -5,6 +5,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <functional>
 #include <string>
 
 #include "pdflib/node.h"
@@ -31,8 +32,12 @@ std::string Conformance(const std::string& xmp, QPDF& pdf,
 // The catalog's metadata stream, decoded (at most a few MiB), or "".
 std::string XmpMetadata(QPDF& pdf);
 
-// The "encrypt" pseudo dictionary.
-NodePtr EncryptionNode(QPDF& pdf);
+// The "encrypt" pseudo dictionary. `emptyUserPasswordOpens` tells whether
+// the file opens without a password; it is asked only when the document
+// was opened with the owner password and the user password cannot be
+// recovered from it (R5, R6).
+NodePtr EncryptionNode(QPDF& pdf,
+                       const std::function<bool()>& emptyUserPasswordOpens);
 
 }  // namespace pdflib
 

@@ -75,6 +75,10 @@ TEST(Encryption, EmptyUserPasswordOpensWithoutOne) {
     const int doc = lib.Open(file);
     EXPECT_EQ(lib.Number(doc, "encrypt/user"), 1);
     EXPECT_EQ(lib.Number(doc, "encrypt/master"), 0);
+    // With the owner password, an R6 file shows whether it opens without.
+    const int owner = lib.Open(file, "password=owner");
+    EXPECT_EQ(lib.Number(owner, "encrypt/master"), 1);
+    EXPECT_EQ(lib.Number(owner, "encrypt/user"), 1);
 }
 
 TEST(Encryption, NonAsciiPasswords) {
