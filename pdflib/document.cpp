@@ -201,16 +201,22 @@ void Document::DropWarnings() {
 
 QPDFObjectHandle Document::Trailer() { return pdf_->getTrailer(); }
 
-const std::vector<PageEntry>& Document::Pages() {
-    if (!pagesWalked_) {
-        pages_ = WalkPageTree(*pdf_);
-        pagesWalked_ = true;
-    }
-    return pages_;
+const std::vector<PageEntry>& Document::AllPages() {
+    if (!walk_) walk_ = std::make_unique<PageTreeWalk>(*pdf_);
+    walk_->WalkTo(static_cast<std::size_t>(-1));
+    return walk_->pages();
+}
+
+const PageEntry* Document::Page(std::size_t index) {
+    if (!walk_) walk_ = std::make_unique<PageTreeWalk>(*pdf_);
+    walk_->WalkTo(index + 1);
+    return index < walk_->pages().size() ? &walk_->pages()[index] : nullptr;
 }
 
 NodePtr Document::PageNode(std::size_t index) {
-    const PageEntry& entry = Pages()[index];
+    const PageEntry* found = Page(index);
+    if (found == nullptr) return nullptr;
+    const PageEntry& entry = *found;
     auto page = Node::MakeDict(entry.page);
     page->keys.reserve(6);
     // The inheritable entries the page lacks, filled in from its ancestors.
@@ -237,8 +243,8 @@ NodePtr Document::PagesNode() {
     // dropped when no path holds it, so that walking a large document
     // keeps one page's worth, not all of them.
     auto array = Node::MakeArray();
-    array->lazyCount = Pages().size();
     array->makeElement = [this](std::size_t index) { return PageNode(index); };
+    array->countElements = [this] { return AllPages().size(); };
     return array;
 }
 
@@ -299,7 +305,7 @@ NodePtr Document::MakePseudo(const std::string& name) {
     if (!collections_) {
         std::vector<QPDFObjectHandle> pages;
         std::vector<QPDFObjectHandle> resources;
-        for (const PageEntry& entry : Pages()) {
+        for (const PageEntry& entry : AllPages()) {
             pages.push_back(entry.page);
             resources.push_back(entry.Resources());
         }

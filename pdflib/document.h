@@ -49,7 +49,10 @@ private:
 
     Document(Log& log) : log_(log), resolver_(*this) {}
     NodePtr MakePseudo(const std::string& name);
-    const std::vector<PageEntry>& Pages();
+    const std::vector<PageEntry>& AllPages();
+    // The page at `index`, walking the tree only as far as needed; null
+    // past the last page.
+    const PageEntry* Page(std::size_t index);
     NodePtr PagesNode();
     NodePtr PageNode(std::size_t index);
     NodePtr NumberNode(double value);
@@ -62,8 +65,7 @@ private:
     // The file outlives the qpdf object that reads from it.
     std::unique_ptr<std::FILE, FileCloser> file_;
     std::unique_ptr<QPDF> pdf_;
-    bool pagesWalked_ = false;
-    std::vector<PageEntry> pages_;
+    std::unique_ptr<PageTreeWalk> walk_;
     std::unique_ptr<Collections> collections_;
     std::map<std::string, NodePtr> pseudo_;
     std::map<double, NodePtr> numbers_;

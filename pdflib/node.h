@@ -38,16 +38,17 @@ struct Node {
     std::vector<NodePtr> elements;                      // PseudoArray
 
     // A pseudo array may instead make its elements on demand (a document's
-    // pages): `lazyCount` elements, element i being makeElement(i). Read
-    // elements through ElementCount and Element to serve both forms.
-    std::size_t lazyCount = 0;
+    // pages): element i is makeElement(i), null past the end, and
+    // countElements() tells how many there are. Read elements through
+    // ElementCount and Element to serve both forms.
     std::function<NodePtr(std::size_t)> makeElement;
+    std::function<std::size_t()> countElements;
 
     std::size_t ElementCount() const {
-        return makeElement ? lazyCount : elements.size();
+        return makeElement ? countElements() : elements.size();
     }
     NodePtr Element(std::size_t i) const {
-        if (makeElement) return i < lazyCount ? makeElement(i) : nullptr;
+        if (makeElement) return makeElement(i);
         return i < elements.size() ? elements[i] : nullptr;
     }
 

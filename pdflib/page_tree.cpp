@@ -7,16 +7,11 @@ namespace pdflib {
 
 namespace {
 
-struct Frame {
-    QPDFObjectHandle kids;  // the /Kids array of the node
-    int count = 0;
-    int next = 0;
-    std::shared_ptr<const InheritedEntries> inherited;  // for its kids
-};
-
 // The object numbers met so far: a bit per number the cross-reference
 // table knows, a set for any beyond.
-class Visited {
+}  // namespace
+
+class PageTreeWalk::Visited {
 public:
     explicit Visited(std::size_t count) : bits_(count + 1, false) {}
     bool Insert(QPDFObjGen id) {
@@ -33,6 +28,8 @@ private:
     std::vector<bool> bits_;
     std::set<QPDFObjGen> others_;
 };
+
+namespace {
 
 bool IsNull(QPDFObjectHandle& o) { return !o.isInitialized() || o.isNull(); }
 
@@ -102,72 +99,82 @@ QPDFObjectHandle PageEntry::InheritedOnly(const char* key) const {
     return IsNull(own) ? value : QPDFObjectHandle();
 }
 
-std::vector<PageEntry> WalkPageTree(QPDF& pdf) {
-    std::vector<PageEntry> pages;
-    Visited visited(pdf.getObjectCount());
-    std::vector<Frame> stack;
+PageTreeWalk::PageTreeWalk(QPDF& pdf) : pdf_(pdf) {}
+PageTreeWalk::~PageTreeWalk() = default;
 
-    // Visits a node: a page is recorded, a pages node pushed as a frame.
-    using Shared = std::shared_ptr<const InheritedEntries>;
-    auto visit = [&](QPDFObjectHandle node, const Shared& inherited) {
-        if (!node.isDictionary()) return;
-        if (node.isIndirect() && !visited.Insert(node.getObjGen())) return;
-        if (IsPagesNode(node)) {
-            Frame frame;
-            frame.kids = node.getKey("/Kids");
-            frame.count =
-                frame.kids.isArray() ? frame.kids.getArrayNItems() : 0;
-            InheritedEntries own;
-            own.resources = Own(node, "/Resources", inherited->resources);
-            own.mediaBox = Own(node, "/MediaBox", inherited->mediaBox);
-            own.cropBox = Own(node, "/CropBox", inherited->cropBox);
-            own.rotate = Own(node, "/Rotate", inherited->rotate);
-            auto same = [](const QPDFObjectHandle& a,
-                           const QPDFObjectHandle& b) {
-                return a.isInitialized() == b.isInitialized() &&
-                       (!a.isInitialized() || a.isSameObjectAs(b));
-            };
-            // A node that adds nothing passes its parent's entries on.
-            frame.inherited =
-                same(own.resources, inherited->resources) &&
-                        same(own.mediaBox, inherited->mediaBox) &&
-                        same(own.cropBox, inherited->cropBox) &&
-                        same(own.rotate, inherited->rotate)
-                    ? inherited
-                    : std::make_shared<const InheritedEntries>(std::move(own));
-            stack.push_back(std::move(frame));
-            return;
-        }
-        PageEntry entry;
-        entry.page = node;
-        entry.inherited = inherited;
-        PageSize(entry, entry.width, entry.height);
-        pages.push_back(std::move(entry));
-    };
+void PageTreeWalk::Visit(QPDFObjectHandle node, const Shared& inherited) {
+    if (!node.isDictionary()) return;
+    if (node.isIndirect() && !visited_->Insert(node.getObjGen())) return;
+    if (IsPagesNode(node)) {
+        Frame frame;
+        frame.kids = node.getKey("/Kids");
+        frame.count = frame.kids.isArray() ? frame.kids.getArrayNItems() : 0;
+        InheritedEntries own;
+        own.resources = Own(node, "/Resources", inherited->resources);
+        own.mediaBox = Own(node, "/MediaBox", inherited->mediaBox);
+        own.cropBox = Own(node, "/CropBox", inherited->cropBox);
+        own.rotate = Own(node, "/Rotate", inherited->rotate);
+        auto same = [](const QPDFObjectHandle& a, const QPDFObjectHandle& b) {
+            return a.isInitialized() == b.isInitialized() &&
+                   (!a.isInitialized() || a.isSameObjectAs(b));
+        };
+        // A node that adds nothing passes its parent's entries on.
+        frame.inherited =
+            same(own.resources, inherited->resources) &&
+                    same(own.mediaBox, inherited->mediaBox) &&
+                    same(own.cropBox, inherited->cropBox) &&
+                    same(own.rotate, inherited->rotate)
+                ? inherited
+                : std::make_shared<const InheritedEntries>(std::move(own));
+        stack_.push_back(std::move(frame));
+        return;
+    }
+    PageEntry entry;
+    entry.page = node;
+    entry.inherited = inherited;
+    PageSize(entry, entry.width, entry.height);
+    pages_.push_back(std::move(entry));
+}
 
+void PageTreeWalk::WalkTo(std::size_t count) {
+    if (done_ || pages_.size() >= count) return;
     try {
-        QPDFObjectHandle root = pdf.getTrailer().getKey("/Root");
-        if (!root.isDictionary()) return pages;
-        visit(root.getKey("/Pages"),
-              std::make_shared<const InheritedEntries>());
-        while (!stack.empty()) {
-            Frame& top = stack.back();
+        if (!visited_) {
+            // The trailer's /Size bounds the object numbers of a sound
+            // file; qpdf's own count would resolve every object first.
+            QPDFObjectHandle size = pdf_.getTrailer().getKey("/Size");
+            const long long n = size.isInteger() ? size.getIntValue() : 0;
+            visited_ = std::make_unique<Visited>(
+                n > 0 && n < (1LL << 24) ? static_cast<std::size_t>(n) : 0);
+            QPDFObjectHandle root = pdf_.getTrailer().getKey("/Root");
+            if (root.isDictionary()) {
+                Visit(root.getKey("/Pages"),
+                      std::make_shared<const InheritedEntries>());
+            }
+        }
+        while (!stack_.empty() && pages_.size() < count) {
+            Frame& top = stack_.back();
             if (top.next >= top.count) {
-                stack.pop_back();
+                stack_.pop_back();
                 continue;
             }
             QPDFObjectHandle kid = top.kids.getArrayItem(top.next++);
-            const Shared inherited = top.inherited;  // visit may grow stack
+            const Shared inherited = top.inherited;  // Visit may grow stack_
             try {
-                visit(kid, inherited);
+                Visit(kid, inherited);
             } catch (const std::exception&) {
                 // An unreadable kid is left out; its siblings still count.
             }
         }
     } catch (const std::exception&) {
         // Damage above the pages: what was found so far stands.
+        stack_.clear();
     }
-    return pages;
+    if (stack_.empty()) {
+        done_ = true;
+        visited_.reset();
+        stack_.shrink_to_fit();
+    }
 }
 
 void PageSize(const PageEntry& entry, double& width, double& height) {

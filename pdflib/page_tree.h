@@ -36,10 +36,41 @@ struct PageEntry {
     QPDFObjectHandle InheritedOnly(const char* key) const;
 };
 
-// The pages in document order. A node met a second time (a loop, or a page
-// listed twice) is skipped; kids that are not dictionaries are skipped.
-// Never throws for damaged data: what cannot be read is left out.
-std::vector<PageEntry> WalkPageTree(QPDF& pdf);
+// The pages in document order, found as they are asked for, so that a
+// query of the first page of a large document reads only what leads to it.
+// A node met a second time (a loop, or a page listed twice) is skipped;
+// kids that are not dictionaries are skipped. Never throws for damaged
+// data: what cannot be read is left out.
+class PageTreeWalk {
+public:
+    explicit PageTreeWalk(QPDF& pdf);
+    ~PageTreeWalk();
+    PageTreeWalk(const PageTreeWalk&) = delete;
+    PageTreeWalk& operator=(const PageTreeWalk&) = delete;
+
+    // Walks on until `count` pages are known or the tree is done.
+    void WalkTo(std::size_t count);
+    const std::vector<PageEntry>& pages() const { return pages_; }
+    bool done() const { return done_; }
+
+private:
+    using Shared = std::shared_ptr<const InheritedEntries>;
+    struct Frame {
+        QPDFObjectHandle kids;  // the /Kids array of the node
+        int count = 0;
+        int next = 0;
+        Shared inherited;  // what its kids inherit
+    };
+    class Visited;
+
+    void Visit(QPDFObjectHandle node, const Shared& inherited);
+
+    QPDF& pdf_;
+    std::unique_ptr<Visited> visited_;  // set while the walk goes on
+    std::vector<Frame> stack_;
+    std::vector<PageEntry> pages_;
+    bool done_ = false;
+};
 
 // The visible size of a page: the crop box clipped to the media box (the
 // media box when there is no crop box or the two do not overlap), not

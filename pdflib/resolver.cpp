@@ -202,10 +202,10 @@ Resolver::Outcome Resolver::StepInto(const Position& from, const Step& step,
     to = Position();
     if (step.kind == Step::Kind::Index) {
         if (from.pseudo && from.pseudo->kind == Node::Kind::PseudoArray) {
-            if (step.tooLarge || step.index >= from.pseudo->ElementCount()) {
-                return Outcome::OutOfRange;
-            }
-            to = Position::Of(from.pseudo->Element(step.index));
+            NodePtr element =
+                step.tooLarge ? nullptr : from.pseudo->Element(step.index);
+            if (!element) return Outcome::OutOfRange;
+            to = Position::Of(element);
             return Outcome::Found;
         }
         if (!from.pseudo) {

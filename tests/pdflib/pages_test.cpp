@@ -2,6 +2,8 @@
 // loops, and the visible page size.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "test_documents.h"
 
 namespace pdflibtest {
@@ -58,6 +60,20 @@ TEST_F(Pages, WidthAndHeightAreTheClippedCropBox) {
         EXPECT_EQ(lib.Number(doc, page + "/width"), s.width) << page;
         EXPECT_EQ(lib.Number(doc, page + "/height"), s.height) << page;
     }
+}
+
+TEST(PagesOnDemand, AQueryOfTheFirstPageReadsNoFurther) {
+    // The last page object is damaged: qpdf warns when it is read.
+    const std::string log = ScratchPath("lazy.log");
+    std::remove(log.c_str());
+    Library lib;
+    PDF_set_option(lib, ("logging={filename=" + log + "}").c_str());
+    const int doc = lib.Open(Fixture("lib-lazy.pdf"));
+    EXPECT_EQ(lib.Number(doc, "pages[0]/width"), 100);
+    EXPECT_EQ(ReadFile(log).find("qpdf warning"), std::string::npos);
+    EXPECT_EQ(lib.Number(doc, "length:pages"), 3);
+    EXPECT_NE(ReadFile(log).find("qpdf warning"), std::string::npos);
+    EXPECT_EQ(lib.Number(doc, "pages[2]/height"), 100);
 }
 
 TEST(PagesWithoutMediaBox, CountAsLetter) {
