@@ -1,6 +1,7 @@
 #include "pdflib/page_tree.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace pdflib {
@@ -87,16 +88,19 @@ QPDFObjectHandle PageEntry::Rotate() const {
 }
 
 QPDFObjectHandle PageEntry::InheritedOnly(const char* key) const {
-    const std::string k(key);
-    const QPDFObjectHandle& value = k == "/Resources"  ? inherited->resources
-                                    : k == "/MediaBox" ? inherited->mediaBox
-                                    : k == "/CropBox"  ? inherited->cropBox
-                                    : k == "/Rotate"   ? inherited->rotate
-                                                       : QPDFObjectHandle();
-    if (!value.isInitialized()) return {};
+    const QPDFObjectHandle* value = nullptr;
+    if (std::strcmp(key, "/Resources") == 0) {
+        value = &inherited->resources;
+    } else if (std::strcmp(key, "/MediaBox") == 0) {
+        value = &inherited->mediaBox;
+    } else if (std::strcmp(key, "/CropBox") == 0) {
+        value = &inherited->cropBox;
+    } else if (std::strcmp(key, "/Rotate") == 0) {
+        value = &inherited->rotate;
+    }
+    if (value == nullptr || !value->isInitialized()) return {};
     QPDFObjectHandle own = page;
-    own = own.getKey(key);
-    return IsNull(own) ? value : QPDFObjectHandle();
+    return own.hasKey(key) ? QPDFObjectHandle() : *value;
 }
 
 PageTreeWalk::PageTreeWalk(QPDF& pdf) : pdf_(pdf) {}
