@@ -13,6 +13,7 @@
 #include "pdflib/option_list.h"
 #include "pdflib/pdflib.h"
 #include "pdflib/queries.h"
+#include "pdflib/settings.h"
 #include "pdflib/text.h"
 #include "pdflib/unicode_conversion.h"
 #include "pdflib/version.h"
@@ -87,40 +88,6 @@ std::string DescribeQuery(int doc, const std::string& path) {
     return "doc=" + std::to_string(doc) + ", " + Quote(path);
 }
 
-}  // namespace
-
-namespace pdflib {
-
-void SetStreamLimit(PDF* p, std::size_t bytes) {
-    if (p != nullptr) p->streamLimit = bytes < INT_MAX ? bytes : INT_MAX;
-}
-
-void RecordError(PDF* p, const char* api, const Error& error) {
-    try {
-        p->errtype = error.type;
-        p->errnum = error.number;
-        p->apiname = api;
-        p->errmsg = error.message;
-    } catch (...) {
-        p->errtype = error.type;
-        p->errnum = error.number;
-    }
-}
-
-void CallHandler(PDF* p) { p->handler(p, p->errtype, p->errmsg.c_str()); }
-
-void LogCall(PDF* p, const char* api, const std::string& arguments,
-             const std::string& result) {
-    try {
-        p->log.Write(std::string(api) + "(" + arguments + ") = " + result);
-    } catch (...) {
-    }
-}
-
-}  // namespace pdflib
-
-namespace {
-
 pdflib::Document& DocumentOf(PDF* p, int doc) {
     if (doc < 0 || static_cast<std::size_t>(doc) >= p->documents.size() ||
         !p->documents[static_cast<std::size_t>(doc)]) {
@@ -128,72 +95,6 @@ pdflib::Document& DocumentOf(PDF* p, int doc) {
               "Unknown document handle " + std::to_string(doc));
     }
     return *p->documents[static_cast<std::size_t>(doc)];
-}
-
-// Applies PDF_set_option's list only once all of it is known to be valid.
-void SetOptions(PDF* p, const char* optlist) {
-    bool setPolicy = false;
-    bool returnPolicy = p->returnPolicy;
-    bool disableLog = false;
-    std::string logFile;
-    bool openLog = false;
-    std::vector<std::string> folders;
-    for (const pdflib::Option& option : pdflib::ParseOptionList(optlist)) {
-        if (option.Is("errorpolicy")) {
-            const std::string value = option.Value();
-            if (value == "return") {
-                returnPolicy = true;
-            } else if (value == "exception") {
-                returnPolicy = false;
-            } else {
-                Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
-                      "Invalid value " + Quote(value) +
-                          " of the option 'errorpolicy' (return or exception)");
-            }
-            setPolicy = true;
-        } else if (option.Is("logging")) {
-            const auto inner = pdflib::ParseOptionList(
-                option.raw.find('=') == std::string::npos ? std::string()
-                                                          : option.raw);
-            if (option.raw.find('=') == std::string::npos) {
-                if (option.Value() != "disable") {
-                    Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
-                          "Invalid value of the option 'logging' "
-                          "(filename=PATH or disable)");
-                }
-                disableLog = true;
-                openLog = false;
-                continue;
-            }
-            for (const pdflib::Option& sub : inner) {
-                if (!sub.Is("filename")) pdflib::UnknownOption(sub, "logging");
-                logFile = sub.Value();
-                openLog = true;
-                disableLog = false;
-            }
-            if (!openLog) {
-                Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
-                      "The option 'logging' needs filename=PATH");
-            }
-        } else if (option.Is("searchpath")) {
-            folders.push_back(option.Value());
-        } else {
-            pdflib::UnknownOption(option, "PDF_set_option");
-        }
-    }
-    if (openLog) {
-        if (logFile.empty()) {
-            Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
-                  "The option 'logging' has an empty file name");
-        }
-        p->log.Open(logFile);
-    }
-    if (disableLog) p->log.Close();
-    if (setPolicy) p->returnPolicy = returnPolicy;
-    for (std::string& folder : folders) {
-        p->log.Write("resource folder added: " + Quote(folder));
-        p->searchPath.push_back(std::move(folder));
-    }
 }
 
 }  // namespace
@@ -246,7 +147,7 @@ void PDF_set_option(PDF* p, const char* optlist) {
     Call(
         p, "PDF_set_option", 0, false,
         [&] {
-            SetOptions(p, optlist);
+            pdflib::SetOptions(p, optlist);
             return 0;
         },
         [&] { return Quote(pdflib::MaskedOptionList(optlist)); }, ShowVoid);

@@ -139,7 +139,6 @@ std::unique_ptr<Document> Document::Open(const std::string& utf8Name,
         doc->fileSize_ = size < 0 ? 0 : size;
     }
 
-    bool passwordFailed = false;
     for (const std::string& candidate : PasswordCandidates(password)) {
         std::rewind(f);
         auto pdf = std::make_unique<QPDF>();
@@ -154,10 +153,8 @@ std::unique_ptr<Document> Document::Open(const std::string& utf8Name,
                            "catalog)");
             }
         } catch (const QPDFExc& e) {
-            if (e.getErrorCode() == qpdf_e_password) {
-                passwordFailed = true;
-                continue;
-            }
+            // A wrong password: the next candidate, in a fresh QPDF.
+            if (e.getErrorCode() == qpdf_e_password) continue;
             CannotOpen(PDF_E_DAMAGED, utf8Name,
                        std::string("the file is damaged beyond recovery (") +
                            e.what() + ")");
@@ -172,7 +169,6 @@ std::unique_ptr<Document> Document::Open(const std::string& utf8Name,
         doc->pdf_ = std::move(pdf);
         return doc;
     }
-    (void)passwordFailed;
     if (password.empty()) {
         CannotOpen(PDF_E_PASSWORD_REQUIRED, utf8Name,
                    "the document is encrypted and needs a password");
