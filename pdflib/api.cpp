@@ -51,7 +51,7 @@ std::string ShowVoid(int) { return "done"; }
 
 // Formats the path template. The usual templates, "%s" and "type:%s" and
 // the like, are a prefix and one text: put together without printf.
-bool FormatPath(std::string& out, const char* fmt, va_list args) {
+bool FormatPathOrThrow(std::string& out, const char* fmt, va_list args) {
     if (fmt == nullptr) return false;
     const char* percent = std::strchr(fmt, '%');
     if (percent != nullptr && percent[1] == 's' &&
@@ -79,7 +79,22 @@ bool FormatPath(std::string& out, const char* fmt, va_list args) {
     return true;
 }
 
-[[noreturn]] void NoPath() {
+enum class Formatted { Ok, NoPath, NoMemory };
+
+Formatted FormatPath(std::string& out, const char* fmt, va_list args) {
+    try {
+        return FormatPathOrThrow(out, fmt, args) ? Formatted::Ok
+                                                 : Formatted::NoPath;
+    } catch (const std::bad_alloc&) {
+        return Formatted::NoMemory;
+    }
+}
+
+[[noreturn]] void NoPath(Formatted formatted) {
+    if (formatted == Formatted::NoMemory) {
+        Raise(PDF_RuntimeError, PDF_E_OUT_OF_MEMORY,
+              "Out of memory for the path");
+    }
     Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
           "No path given (null template or argument)");
 }
@@ -157,11 +172,6 @@ int PDF_open_pdi_document(PDF* p, const char* filename, int len,
                           const char* optlist) {
     if (p == nullptr) return -1;
     std::string name;
-    if (filename != nullptr && len >= 0) {
-        name.assign(filename, len == 0 ? std::strlen(filename)
-                                       : static_cast<std::size_t>(len));
-    }
-    if (name.compare(0, 3, "\xEF\xBB\xBF") == 0) name.erase(0, 3);
     return Call(
         p, "PDF_open_pdi_document", -1, true,
         [&] {
@@ -174,6 +184,9 @@ int PDF_open_pdi_document(PDF* p, const char* filename, int len,
                       "PDF_open_pdi_document: negative name length " +
                           std::to_string(len));
             }
+            name.assign(filename, len == 0 ? std::strlen(filename)
+                                           : static_cast<std::size_t>(len));
+            if (name.compare(0, 3, "\xEF\xBB\xBF") == 0) name.erase(0, 3);
             std::string password;
             for (const pdflib::Option& option :
                  pdflib::ParseOptionList(optlist)) {
@@ -213,18 +226,21 @@ double PDF_pcos_get_number(PDF* p, int doc, const char* path, ...) {
     if (p == nullptr) return 0;
     va_list args;
     va_start(args, path);
-    const bool formatted = FormatPath(p->path, path, args);
+    const Formatted formatted = FormatPath(p->path, path, args);
     va_end(args);
     return Call(
         p, "PDF_pcos_get_number", 0.0, false,
         [&] {
             pdflib::Document& document = DocumentOf(p, doc);
-            if (!formatted) NoPath();
+            if (formatted != Formatted::Ok) NoPath(formatted);
             const double value = pdflib::QueryNumber(document, p->path);
             document.DropWarnings();
             return value;
         },
-        [&] { return DescribeQuery(doc, formatted ? p->path : ""); },
+        [&] {
+            return DescribeQuery(doc,
+                                 formatted == Formatted::Ok ? p->path : "");
+        },
         ShowNumber);
 }
 
@@ -232,18 +248,22 @@ const char* PDF_pcos_get_string(PDF* p, int doc, const char* path, ...) {
     if (p == nullptr) return "";
     va_list args;
     va_start(args, path);
-    const bool formatted = FormatPath(p->path, path, args);
+    const Formatted formatted = FormatPath(p->path, path, args);
     va_end(args);
     return Call(
         p, "PDF_pcos_get_string", static_cast<const char*>(""), false,
         [&]() -> const char* {
             pdflib::Document& document = DocumentOf(p, doc);
-            if (!formatted) NoPath();
+            if (formatted != Formatted::Ok) NoPath(formatted);
             p->stringResult = pdflib::QueryString(document, p->path);
             document.DropWarnings();
             return p->stringResult.c_str();
         },
-        [&] { return DescribeQuery(doc, formatted ? p->path : ""); }, ShowText);
+        [&] {
+            return DescribeQuery(doc,
+                                 formatted == Formatted::Ok ? p->path : "");
+        },
+        ShowText);
 }
 
 const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
@@ -254,7 +274,7 @@ const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
     if (p == nullptr) return kEmpty;
     va_list args;
     va_start(args, path);
-    const bool formatted = FormatPath(p->path, path, args);
+    const Formatted formatted = FormatPath(p->path, path, args);
     va_end(args);
     return Call(
         p, "PDF_pcos_get_stream", static_cast<const unsigned char*>(kEmpty),
@@ -271,14 +291,17 @@ const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
                       "Unknown option " + Quote(options.front().key) +
                           " for PDF_pcos_get_stream (it takes none)");
             }
-            if (!formatted) NoPath();
+            if (formatted != Formatted::Ok) NoPath(formatted);
             const std::string& data =
                 pdflib::QueryStream(document, p->path, p->streamLimit);
             document.DropWarnings();
             *length = static_cast<int>(data.size());
             return reinterpret_cast<const unsigned char*>(data.c_str());
         },
-        [&] { return DescribeQuery(doc, formatted ? p->path : ""); },
+        [&] {
+            return DescribeQuery(doc,
+                                 formatted == Formatted::Ok ? p->path : "");
+        },
         [&](const unsigned char*) {
             return std::to_string(length != nullptr ? *length : 0) + " bytes";
         });
