@@ -38,6 +38,7 @@ std::string StreamDocument(
             stream.getDict().replaceKey("/Filter",
                                         QPDFObjectHandle::parse(s.second));
         }
+
         pdf.getRoot().replaceKey("/S" + std::to_string(i++), stream);
     }
     QPDFWriter writer(pdf, path.c_str());
@@ -82,6 +83,17 @@ TEST(Stream, DecodedOrAsStoredByFilter) {
                                      "/Root/S0"),
                  LibraryError);
     EXPECT_EQ(PDF_get_errnum(lib), PDF_E_STREAM_OPTION);
+}
+
+// Crypt filters, which qpdf drops when it writes a file, written by hand.
+TEST(Stream, CryptFiltersDecideByName) {
+    Library lib;
+    const int doc = lib.Open(Fixture("lib-filters.pdf"));
+    EXPECT_EQ(lib.Type(doc, "/Root/Identity"), 7);
+    EXPECT_EQ(lib.Stream(doc, "/Root/Identity"), "plain");
+    EXPECT_EQ(lib.Type(doc, "/Root/Named"), 8);
+    EXPECT_EQ(lib.Type(doc, "/Root/Chain"), 8);
+    EXPECT_EQ(lib.Type(doc, "/Root/NotAName"), 8);
 }
 
 TEST(Stream, ADecompressionBombStopsAtTheLimit) {
