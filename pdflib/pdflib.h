@@ -102,8 +102,16 @@ void PDF_delete(PDF* p);
  * "1.0.0 (qpdf 11.3.0)". Any other key is a value error. */
 const char* PDF_get_string(PDF* p, int index, const char* key);
 
-/* Option list of key=value pairs; see the library's documentation for the
- * keys (errorpolicy, logging, SearchPath). */
+/* Option list of key=value pairs separated by blanks; keys compare without
+ * regard to ASCII case. A value is a run of non-blank characters or a
+ * braced value: up to the matching '}', braces nesting; inside braces a
+ * backslash before '{', '}' or '\' makes that character literal, any other
+ * backslash is itself. Keys:
+ *   errorpolicy={return|exception}   (exception by default)
+ *   logging={filename=PATH}          appends a log of every call to PATH
+ *   logging={disable}                ends the log
+ *   SearchPath={FOLDER}              records a resource folder (repeatable)
+ * An invalid list changes nothing and raises a syntax or value error. */
 void PDF_set_option(PDF* p, const char* optlist);
 
 /* Opens a document. filename is UTF-8 (a leading BOM is dropped); len 0
@@ -124,7 +132,11 @@ const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
 /* Converts inputlen bytes (0: NUL-terminated) from inputformat ("utf8",
  * "utf16", "utf16be", "utf16le" or a code page name such as "cp932") to
  * the outputformat of optlist (utf8 by default). *outputlen receives the
- * byte count; 0 means no text. */
+ * byte count; 0 means no text. Options: outputformat={utf8|utf16|utf16be|
+ * utf16le} ("utf16" is the machine's byte order) and bom={none|add|keep|
+ * optimize} (none by default; keep: when the input had one; optimize: only
+ * when the text holds a non-ASCII character). Input that is not valid in
+ * its format is an error (PDF_E_BAD_TEXT), never a guess. */
 const char* PDF_convert_to_unicode(PDF* p, const char* inputformat,
                                    const char* inputstring, int inputlen,
                                    int* outputlen, const char* optlist);
