@@ -245,6 +245,8 @@ Resolver::Outcome Resolver::StepInto(const Position& from, const Step& step,
     }
     QPDFObjectHandle dict = DictionaryFor(from);
     if (!dict.isInitialized()) return Outcome::Nowhere;
+    // hasKey first: getKey would make a null object for a missing key.
+    if (!dict.hasKey(step.key)) return Outcome::Nowhere;
     to.object = dict.getKey(step.key);
     // A missing key and a null value alike lead nowhere.
     return TypeOf(to) == kNothing ? Outcome::Nowhere : Outcome::Found;
