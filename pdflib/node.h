@@ -8,6 +8,8 @@
 #ifndef QUILLON_PDFLIB_NODE_H
 #define QUILLON_PDFLIB_NODE_H
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,6 +36,21 @@ struct Node {
                               // PseudoDict (may be uninitialised)
     std::vector<std::pair<std::string, NodePtr>> keys;  // PseudoDict
     std::vector<NodePtr> elements;                      // PseudoArray
+
+    // A pseudo array may instead make its elements on demand (a document's
+    // pages): element i is makeElement(i), null past the end, and
+    // countElements() tells how many there are. Read elements through
+    // ElementCount and Element to serve both forms.
+    std::function<NodePtr(std::size_t)> makeElement;
+    std::function<std::size_t()> countElements;
+
+    std::size_t ElementCount() const {
+        return makeElement ? countElements() : elements.size();
+    }
+    NodePtr Element(std::size_t i) const {
+        if (makeElement) return makeElement(i);
+        return i < elements.size() ? elements[i] : nullptr;
+    }
 
     static NodePtr FromObject(QPDFObjectHandle o) {
         auto n = std::make_shared<Node>();

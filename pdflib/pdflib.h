@@ -56,6 +56,39 @@ enum {
     PDF_ValueError = 9    /* an unknown option, value, handle, key or format */
 };
 
+/* Error numbers (PDF_get_errnum): one per distinct condition, fixed. */
+enum {
+    /* option lists */
+    PDF_E_OPTION_SYNTAX = 1001,  /* malformed option list (syntax) */
+    PDF_E_OPTION_UNKNOWN = 1002, /* unknown option key (value) */
+    PDF_E_OPTION_VALUE = 1003,   /* invalid option value (value) */
+    PDF_E_LOG_OPEN = 1004,       /* the log file cannot be opened (I/O) */
+    PDF_E_NULL_ARGUMENT = 1005,  /* a required argument is null (value) */
+    PDF_E_UNKNOWN_KEY = 1006,    /* unknown key of PDF_get_string (value) */
+    /* documents (I/O) */
+    PDF_E_FILE_NOT_FOUND = 1101,    /* no such file */
+    PDF_E_FILE_UNREADABLE = 1102,   /* exists but cannot be read */
+    PDF_E_NOT_PDF = 1103,           /* no PDF header: not a PDF */
+    PDF_E_DAMAGED = 1104,           /* damaged beyond recovery */
+    PDF_E_PASSWORD_REQUIRED = 1105, /* encrypted, no password given */
+    PDF_E_PASSWORD_WRONG = 1106,    /* encrypted, the password is wrong */
+    PDF_E_FILE_NAME = 1107,         /* empty or unconvertible file name */
+    PDF_E_BAD_HANDLE = 1108,        /* unknown document handle (value) */
+    /* path queries */
+    PDF_E_PATH_SYNTAX = 1201,   /* malformed path (syntax) */
+    PDF_E_PATH_RANGE = 1202,    /* index beyond the end (index) */
+    PDF_E_PATH_NOTHING = 1203,  /* the path leads nowhere (value) */
+    PDF_E_WRONG_TYPE = 1204,    /* the object has another type (type) */
+    PDF_E_DAMAGED_DATA = 1205,  /* damaged data during a query (runtime) */
+    PDF_E_STREAM_OPTION = 1206, /* non-empty stream option list (value) */
+    /* text conversion */
+    PDF_E_FORMAT_UNKNOWN = 1301, /* unknown input or output format (value) */
+    PDF_E_BAD_TEXT = 1302,       /* input not valid in its format (value) */
+    /* anything else */
+    PDF_E_OUT_OF_MEMORY = 1901, /* memory ran out (runtime) */
+    PDF_E_INTERNAL = 1902       /* an unexpected failure (runtime) */
+};
+
 /* Object life. PDF_new installs the default handler; PDF_new2 the given one
  * (null gives the default). Both return null only when memory runs out.
  * PDF_delete closes every document still open; null is accepted. */
@@ -69,8 +102,16 @@ void PDF_delete(PDF* p);
  * "1.0.0 (qpdf 11.3.0)". Any other key is a value error. */
 const char* PDF_get_string(PDF* p, int index, const char* key);
 
-/* Option list of key=value pairs; see the library's documentation for the
- * keys (errorpolicy, logging, SearchPath). */
+/* Option list of key=value pairs separated by blanks; keys compare without
+ * regard to ASCII case. A value is a run of non-blank characters or a
+ * braced value: up to the matching '}', braces nesting; inside braces a
+ * backslash before '{', '}' or '\' makes that character literal, any other
+ * backslash is itself. Keys:
+ *   errorpolicy={return|exception}   (exception by default)
+ *   logging={filename=PATH}          appends a log of every call to PATH
+ *   logging={disable}                ends the log
+ *   SearchPath={FOLDER}              records a resource folder (repeatable)
+ * An invalid list changes nothing and raises a syntax or value error. */
 void PDF_set_option(PDF* p, const char* optlist);
 
 /* Opens a document. filename is UTF-8 (a leading BOM is dropped); len 0
@@ -91,7 +132,11 @@ const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
 /* Converts inputlen bytes (0: NUL-terminated) from inputformat ("utf8",
  * "utf16", "utf16be", "utf16le" or a code page name such as "cp932") to
  * the outputformat of optlist (utf8 by default). *outputlen receives the
- * byte count; 0 means no text. */
+ * byte count; 0 means no text. Options: outputformat={utf8|utf16|utf16be|
+ * utf16le} ("utf16" is the machine's byte order) and bom={none|add|keep|
+ * optimize} (none by default; keep: when the input had one; optimize: only
+ * when the text holds a non-ASCII character). Input that is not valid in
+ * its format is an error (PDF_E_BAD_TEXT), never a guess. */
 const char* PDF_convert_to_unicode(PDF* p, const char* inputformat,
                                    const char* inputstring, int inputlen,
                                    int* outputlen, const char* optlist);

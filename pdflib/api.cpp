@@ -1,0 +1,376 @@
+// The C interface: object life, options, documents, queries, conversion
+// and the error record. The work is done elsewhere; each function here
+// checks its arguments and runs the work through Call (api_call.h).
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <qpdf/QPDFLogger.hh>
+
+#include "pdflib/api_call.h"
+#include "pdflib/library.h"
+#include "pdflib/option_list.h"
+#include "pdflib/pdflib.h"
+#include "pdflib/queries.h"
+#include "pdflib/settings.h"
+#include "pdflib/text.h"
+#include "pdflib/unicode_conversion.h"
+#include "pdflib/version.h"
+
+using pdflib::Call;
+using pdflib::Error;
+using pdflib::Quote;
+using pdflib::Raise;
+
+namespace {
+
+void DefaultHandler(PDF*, int type, const char* message) {
+    std::fprintf(stderr, "PDF library error %d: %s\n", type, message);
+    std::exit(type);
+}
+
+// qpdf's process-wide logger serves code that has no document at hand;
+// it must not write to standard output or standard error either.
+void QuietenQpdf() {
+    static const bool done = [] {
+        auto logger = QPDFLogger::defaultLogger();
+        logger->setInfo(logger->discard());
+        logger->setWarn(logger->discard());
+        logger->setError(logger->discard());
+        return true;
+    }();
+    (void)done;
+}
+
+std::string ShowNumber(double value) { return pdflib::ShortestDecimal(value); }
+std::string ShowText(const char* text) {
+    return Quote(text == nullptr ? "" : text);
+}
+std::string ShowVoid(int) { return "done"; }
+
+// Formats the path template. The usual templates, "%s" and "type:%s" and
+// the like, are a prefix and one text: put together without printf.
+bool FormatPathOrThrow(std::string& out, const char* fmt, va_list args) {
+    if (fmt == nullptr) return false;
+    const char* percent = std::strchr(fmt, '%');
+    if (percent != nullptr && percent[1] == 's' &&
+        std::strchr(percent + 2, '%') == nullptr) {
+        const char* text = va_arg(args, const char*);
+        if (text == nullptr) return false;
+        out.assign(fmt, static_cast<std::size_t>(percent - fmt));
+        out.append(text);
+        out.append(percent + 2);
+        return true;
+    }
+    va_list copy;
+    va_copy(copy, args);
+    char small[512];
+    const int needed = std::vsnprintf(small, sizeof small, fmt, copy);
+    va_end(copy);
+    if (needed < 0) return false;
+    if (static_cast<std::size_t>(needed) < sizeof small) {
+        out.assign(small, static_cast<std::size_t>(needed));
+        return true;
+    }
+    out.assign(static_cast<std::size_t>(needed) + 1, '\0');
+    std::vsnprintf(&out[0], out.size(), fmt, args);
+    out.resize(static_cast<std::size_t>(needed));
+    return true;
+}
+
+enum class Formatted { Ok, NoPath, NoMemory };
+
+Formatted FormatPath(std::string& out, const char* fmt, va_list args) {
+    try {
+        return FormatPathOrThrow(out, fmt, args) ? Formatted::Ok
+                                                 : Formatted::NoPath;
+    } catch (const std::bad_alloc&) {
+        return Formatted::NoMemory;
+    }
+}
+
+[[noreturn]] void NoPath(Formatted formatted) {
+    if (formatted == Formatted::NoMemory) {
+        Raise(PDF_RuntimeError, PDF_E_OUT_OF_MEMORY,
+              "Out of memory for the path");
+    }
+    Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
+          "No path given (null template or argument)");
+}
+
+std::string DescribeQuery(int doc, const std::string& path) {
+    return "doc=" + std::to_string(doc) + ", " + Quote(path);
+}
+
+pdflib::Document& DocumentOf(PDF* p, int doc) {
+    if (doc < 0 || static_cast<std::size_t>(doc) >= p->documents.size() ||
+        !p->documents[static_cast<std::size_t>(doc)]) {
+        Raise(PDF_ValueError, PDF_E_BAD_HANDLE,
+              "Unknown document handle " + std::to_string(doc));
+    }
+    return *p->documents[static_cast<std::size_t>(doc)];
+}
+
+}  // namespace
+
+extern "C" {
+
+PDF* PDF_new(void) {
+    return PDF_new2(nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+PDF* PDF_new2(PDF_error_handler errorhandler, PDF_alloc_proc, PDF_realloc_proc,
+              PDF_free_proc, void*) {
+    try {
+        QuietenQpdf();
+        PDF* p = new PDF_s;
+        p->handler = errorhandler != nullptr ? errorhandler : DefaultHandler;
+        return p;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void PDF_delete(PDF* p) {
+    if (p == nullptr) return;
+    pdflib::LogCall(p, "PDF_delete", "", "done");
+    delete p;
+}
+
+const char* PDF_get_string(PDF* p, int index, const char* key) {
+    if (p == nullptr) return "";
+    return Call(
+        p, "PDF_get_string", static_cast<const char*>(""), false,
+        [&]() -> const char* {
+            if (key == nullptr) {
+                Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
+                      "PDF_get_string: no key given");
+            }
+            if (std::strcmp(key, "version") != 0) {
+                Raise(PDF_ValueError, PDF_E_UNKNOWN_KEY,
+                      "Unknown key " + Quote(key) + " for PDF_get_string");
+            }
+            p->versionText = pdflib::LibraryVersion();
+            return p->versionText.c_str();
+        },
+        [&] { return std::to_string(index) + ", " + ShowText(key); }, ShowText);
+}
+
+void PDF_set_option(PDF* p, const char* optlist) {
+    if (p == nullptr) return;
+    Call(
+        p, "PDF_set_option", 0, false,
+        [&] {
+            pdflib::SetOptions(p, optlist);
+            return 0;
+        },
+        [&] { return Quote(pdflib::MaskedOptionList(optlist)); }, ShowVoid);
+}
+
+int PDF_open_pdi_document(PDF* p, const char* filename, int len,
+                          const char* optlist) {
+    if (p == nullptr) return -1;
+    std::string name;
+    return Call(
+        p, "PDF_open_pdi_document", -1, true,
+        [&] {
+            if (filename == nullptr) {
+                Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
+                      "PDF_open_pdi_document: no file name given");
+            }
+            if (len < 0) {
+                Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
+                      "PDF_open_pdi_document: negative name length " +
+                          std::to_string(len));
+            }
+            name.assign(filename, len == 0 ? std::strlen(filename)
+                                           : static_cast<std::size_t>(len));
+            if (name.compare(0, 3, "\xEF\xBB\xBF") == 0) name.erase(0, 3);
+            std::string password;
+            for (const pdflib::Option& option :
+                 pdflib::ParseOptionList(optlist)) {
+                if (!option.Is("password")) {
+                    pdflib::UnknownOption(option, "PDF_open_pdi_document");
+                }
+                password = option.Value();
+            }
+            auto document = pdflib::Document::Open(name, password, p->log);
+            std::size_t handle = 0;
+            while (handle < p->documents.size() && p->documents[handle])
+                ++handle;
+            if (handle == p->documents.size()) p->documents.emplace_back();
+            p->documents[handle] = std::move(document);
+            return static_cast<int>(handle);
+        },
+        [&] {
+            return Quote(name) + ", " +
+                   Quote(pdflib::MaskedOptionList(optlist));
+        },
+        [](int handle) { return std::to_string(handle); });
+}
+
+void PDF_close_pdi_document(PDF* p, int doc) {
+    if (p == nullptr) return;
+    Call(
+        p, "PDF_close_pdi_document", 0, false,
+        [&] {
+            DocumentOf(p, doc);
+            p->documents[static_cast<std::size_t>(doc)].reset();
+            return 0;
+        },
+        [&] { return std::to_string(doc); }, ShowVoid);
+}
+
+double PDF_pcos_get_number(PDF* p, int doc, const char* path, ...) {
+    if (p == nullptr) return 0;
+    va_list args;
+    va_start(args, path);
+    const Formatted formatted = FormatPath(p->path, path, args);
+    va_end(args);
+    return Call(
+        p, "PDF_pcos_get_number", 0.0, false,
+        [&] {
+            pdflib::Document& document = DocumentOf(p, doc);
+            if (formatted != Formatted::Ok) NoPath(formatted);
+            const double value = pdflib::QueryNumber(document, p->path);
+            document.DropWarnings();
+            return value;
+        },
+        [&] {
+            return DescribeQuery(doc,
+                                 formatted == Formatted::Ok ? p->path : "");
+        },
+        ShowNumber);
+}
+
+const char* PDF_pcos_get_string(PDF* p, int doc, const char* path, ...) {
+    if (p == nullptr) return "";
+    va_list args;
+    va_start(args, path);
+    const Formatted formatted = FormatPath(p->path, path, args);
+    va_end(args);
+    return Call(
+        p, "PDF_pcos_get_string", static_cast<const char*>(""), false,
+        [&]() -> const char* {
+            pdflib::Document& document = DocumentOf(p, doc);
+            if (formatted != Formatted::Ok) NoPath(formatted);
+            p->stringResult = pdflib::QueryString(document, p->path);
+            document.DropWarnings();
+            return p->stringResult.c_str();
+        },
+        [&] {
+            return DescribeQuery(doc,
+                                 formatted == Formatted::Ok ? p->path : "");
+        },
+        ShowText);
+}
+
+const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
+                                         const char* optlist, const char* path,
+                                         ...) {
+    static const unsigned char kEmpty[1] = {0};
+    if (length != nullptr) *length = 0;
+    if (p == nullptr) return kEmpty;
+    va_list args;
+    va_start(args, path);
+    const Formatted formatted = FormatPath(p->path, path, args);
+    va_end(args);
+    return Call(
+        p, "PDF_pcos_get_stream", static_cast<const unsigned char*>(kEmpty),
+        false,
+        [&]() -> const unsigned char* {
+            pdflib::Document& document = DocumentOf(p, doc);
+            if (length == nullptr) {
+                Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
+                      "PDF_pcos_get_stream: no length destination given");
+            }
+            const auto options = pdflib::ParseOptionList(optlist);
+            if (!options.empty()) {
+                Raise(PDF_ValueError, PDF_E_STREAM_OPTION,
+                      "Unknown option " + Quote(options.front().key) +
+                          " for PDF_pcos_get_stream (it takes none)");
+            }
+            if (formatted != Formatted::Ok) NoPath(formatted);
+            const std::string& data =
+                pdflib::QueryStream(document, p->path, p->streamLimit);
+            document.DropWarnings();
+            *length = static_cast<int>(data.size());
+            return reinterpret_cast<const unsigned char*>(data.c_str());
+        },
+        [&] {
+            return DescribeQuery(doc,
+                                 formatted == Formatted::Ok ? p->path : "");
+        },
+        [&](const unsigned char*) {
+            return std::to_string(length != nullptr ? *length : 0) + " bytes";
+        });
+}
+
+const char* PDF_convert_to_unicode(PDF* p, const char* inputformat,
+                                   const char* inputstring, int inputlen,
+                                   int* outputlen, const char* optlist) {
+    if (outputlen != nullptr) *outputlen = 0;
+    if (p == nullptr) return "";
+    return Call(
+        p, "PDF_convert_to_unicode", static_cast<const char*>(""), true,
+        [&]() -> const char* {
+            if (inputformat == nullptr || inputstring == nullptr ||
+                outputlen == nullptr) {
+                Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
+                      "PDF_convert_to_unicode: a required argument is null");
+            }
+            if (inputlen < 0) {
+                Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
+                      "PDF_convert_to_unicode: negative input length " +
+                          std::to_string(inputlen));
+            }
+            const std::size_t n =
+                inputlen == 0
+                    ? pdflib::TerminatedLength(inputformat, inputstring)
+                    : static_cast<std::size_t>(inputlen);
+            std::string converted = pdflib::ConvertToUnicode(
+                inputformat, std::string(inputstring, n), optlist);
+            if (converted.size() > static_cast<std::size_t>(INT_MAX) - 2) {
+                Raise(PDF_ValueError, PDF_E_BAD_TEXT,
+                      "PDF_convert_to_unicode: the text is too long");
+            }
+            p->convertResult = std::move(converted);
+            *outputlen = static_cast<int>(p->convertResult.size());
+            return p->convertResult.c_str();
+        },
+        [&] {
+            return ShowText(inputformat) + ", " + std::to_string(inputlen) +
+                   " bytes, " + Quote(pdflib::MaskedOptionList(optlist));
+        },
+        [&](const char*) {
+            return std::to_string(outputlen != nullptr ? *outputlen : 0) +
+                   " bytes";
+        });
+}
+
+int PDF_get_errnum(PDF* p) {
+    if (p == nullptr) return 0;
+    if (p->log.IsOpen()) {
+        pdflib::LogCall(p, "PDF_get_errnum", "", std::to_string(p->errnum));
+    }
+    return p->errnum;
+}
+
+const char* PDF_get_errmsg(PDF* p) {
+    if (p == nullptr) return "";
+    if (p->log.IsOpen()) {
+        pdflib::LogCall(p, "PDF_get_errmsg", "", ShowText(p->errmsg.c_str()));
+    }
+    return p->errmsg.c_str();
+}
+
+const char* PDF_get_apiname(PDF* p) {
+    if (p == nullptr) return "";
+    if (p->log.IsOpen()) {
+        pdflib::LogCall(p, "PDF_get_apiname", "", ShowText(p->apiname.c_str()));
+    }
+    return p->apiname.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,94 @@
+#include "pdflib/code_page_conversion.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <memory>
+#include <vector>
+
+namespace pdflib {
+
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// A converter that stops at the first invalid or unmappable sequence.
+Converter OpenStrict(const std::string& name) {
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(name.c_str(), &status));
+    if (U_FAILURE(status) || !converter) return nullptr;
+    status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr,
+                        nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr,
+                          nullptr, nullptr, &status);
+    if (U_FAILURE(status)) return nullptr;
+    return converter;
+}
+
+}  // namespace
+
+bool IsUtf8Name(const std::string& name) {
+    std::string folded;
+    for (const char c : name) {
+        if (c == '-' || c == '_') continue;
+        folded += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return folded == "UTF8";
+}
+
+bool IsKnownCodePage(const std::string& name) {
+    return OpenStrict(name) != nullptr;
+}
+
+bool FromUtf8(const std::string& utf8, const std::string& codePage,
+              std::string& out) {
+    if (IsUtf8Name(codePage)) {
+        out = utf8;
+        return true;
+    }
+    Converter utf8Converter = OpenStrict("UTF-8");
+    Converter target = OpenStrict(codePage);
+    if (!utf8Converter || !target) return false;
+    std::vector<char> buffer(utf8.size() * 4 + 16);
+    UErrorCode status = U_ZERO_ERROR;
+    char* output = buffer.data();
+    const char* input = utf8.data();
+    ucnv_convertEx(target.get(), utf8Converter.get(), &output,
+                   buffer.data() + buffer.size(), &input,
+                   utf8.data() + utf8.size(), nullptr, nullptr, nullptr,
+                   nullptr, true, true, &status);
+    if (U_FAILURE(status)) return false;
+    out.assign(buffer.data(), output);
+    return true;
+}
+
+bool ToCodePoints(const std::string& bytes, const std::string& codePage,
+                  std::u32string& out) {
+    Converter converter = OpenStrict(codePage);
+    if (!converter) return false;
+    std::vector<UChar> units(bytes.size() * 2 + 16);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t count = ucnv_toUChars(
+        converter.get(), units.data(), static_cast<int32_t>(units.size()),
+        bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    if (U_FAILURE(status)) return false;
+    out.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        char32_t unit = units[static_cast<std::size_t>(i)];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count) {
+            const char32_t low = units[static_cast<std::size_t>(i) + 1];
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        out += unit;
+    }
+    return true;
+}
+
+}  // namespace pdflib

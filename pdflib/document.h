@@ -1,0 +1,78 @@
+// document.h - one open document: the qpdf object over the file, its
+// pseudo objects (made on first use), the path resolver with its memory
+// of the last path, and the buffer of the last stream handed out.
+#ifndef QUILLON_PDFLIB_DOCUMENT_H
+#define QUILLON_PDFLIB_DOCUMENT_H
+
+#include <qpdf/QPDF.hh>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pdflib/collections.h"
+#include "pdflib/log.h"
+#include "pdflib/node.h"
+#include "pdflib/page_tree.h"
+#include "pdflib/resolver.h"
+
+namespace pdflib {
+
+class Document : public RootSource {
+public:
+    // Opens `utf8Name` (no BOM) with `password`, recovery of damaged files
+    // on, qpdf's warnings going to `log`. Raises an I/O error (or a value
+    // error for an unusable name) that says why the file cannot be opened.
+    static std::unique_ptr<Document> Open(const std::string& utf8Name,
+                                          const std::string& password,
+                                          Log& log);
+    ~Document() override;
+
+    QPDFObjectHandle Trailer() override;
+    NodePtr Pseudo(const std::string& name) override;
+
+    Resolver& resolver() { return resolver_; }
+    std::string& streamBuffer() { return streamBuffer_; }
+    Log& log() { return log_; }
+    QPDF& pdf() { return *pdf_; }
+
+    // Drops the warnings qpdf keeps in memory (they went to the log), so
+    // that a hostile file cannot grow them without bound.
+    void DropWarnings();
+
+private:
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+
+    Document(Log& log) : log_(log), resolver_(*this) {}
+    NodePtr MakePseudo(const std::string& name);
+    const std::vector<PageEntry>& AllPages();
+    // The page at `index`, walking the tree only as far as needed; null
+    // past the last page.
+    const PageEntry* Page(std::size_t index);
+    NodePtr PagesNode();
+    NodePtr PageNode(std::size_t index);
+    NodePtr NumberNode(double value);
+    bool OpensWithoutPassword();
+
+    Log& log_;
+    std::string fileName_;
+    std::string nativeName_;  // in the file system's encoding
+    long long fileSize_ = 0;
+    // The file outlives the qpdf object that reads from it.
+    std::unique_ptr<std::FILE, FileCloser> file_;
+    std::unique_ptr<QPDF> pdf_;
+    std::unique_ptr<PageTreeWalk> walk_;
+    std::unique_ptr<Collections> collections_;
+    std::map<std::string, NodePtr> pseudo_;
+    std::map<double, NodePtr> numbers_;
+    Resolver resolver_;
+    std::string streamBuffer_;
+};
+
+}  // namespace pdflib
+
+#endif  // QUILLON_PDFLIB_DOCUMENT_H

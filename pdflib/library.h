@@ -1,0 +1,47 @@
+// library.h - the library object behind the opaque PDF pointer: settings,
+// the error record, the log, the open documents and the texts handed out.
+#ifndef QUILLON_PDFLIB_LIBRARY_H
+#define QUILLON_PDFLIB_LIBRARY_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pdflib/document.h"
+#include "pdflib/log.h"
+#include "pdflib/pdflib.h"
+#include "pdflib/stream_data.h"
+
+struct PDF_s {
+    PDF_error_handler handler = nullptr;
+    bool returnPolicy = false;  // errorpolicy=return
+    std::size_t streamLimit = pdflib::kDefaultStreamLimit;
+    std::vector<std::string> searchPath;
+
+    // The record of the last error.
+    int errtype = 0;  // the handler's second argument
+    int errnum = 0;
+    std::string apiname;
+    std::string errmsg;
+
+    // The log outlives the documents, whose qpdf warnings it receives.
+    pdflib::Log log;
+    std::vector<std::unique_ptr<pdflib::Document>> documents;  // by handle
+
+    // Texts handed out, one per function (valid until its next call).
+    std::string versionText;
+    std::string stringResult;
+    std::string convertResult;
+    std::string path;  // the formatted path of the current query
+};
+
+namespace pdflib {
+
+// Sets the size limit of decoded stream data (256 MiB by default); for
+// programs that read untrusted files in little memory, and for tests.
+void SetStreamLimit(PDF* p, std::size_t bytes);
+
+}  // namespace pdflib
+
+#endif  // QUILLON_PDFLIB_LIBRARY_H

@@ -1,0 +1,83 @@
+// page_tree.h - our own read-only walk of the page tree. qpdf's page
+// helpers rewrite the document in memory (copy shared pages, fix /Type)
+// and give up on loops; the report must show the file as stored.
+#ifndef QUILLON_PDFLIB_PAGE_TREE_H
+#define QUILLON_PDFLIB_PAGE_TREE_H
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <memory>
+#include <vector>
+
+namespace pdflib {
+
+// Inheritable entries (ISO 32000 7.7.3.4) as the nearest ancestor that
+// has them gives them; uninitialised where none has. Shared by every page
+// under the same node.
+struct InheritedEntries {
+    QPDFObjectHandle resources, mediaBox, cropBox, rotate;
+};
+
+struct PageEntry {
+    QPDFObjectHandle page;  // the page dictionary (its indirect handle)
+    std::shared_ptr<const InheritedEntries> inherited;  // never null
+    // The visible size (PageSize), worked out during the walk.
+    double width = 0;
+    double height = 0;
+
+    // The effective value: the page's own entry, else the inherited one.
+    QPDFObjectHandle Resources() const;
+    QPDFObjectHandle MediaBox() const;
+    QPDFObjectHandle CropBox() const;
+    QPDFObjectHandle Rotate() const;
+    // The inherited value where the page lacks `key` ("/MediaBox", ...),
+    // else an uninitialised handle.
+    QPDFObjectHandle InheritedOnly(const char* key) const;
+};
+
+// The pages in document order, found as they are asked for, so that a
+// query of the first page of a large document reads only what leads to it.
+// A node met a second time (a loop, or a page listed twice) is skipped;
+// kids that are not dictionaries are skipped. Never throws for damaged
+// data: what cannot be read is left out.
+class PageTreeWalk {
+public:
+    explicit PageTreeWalk(QPDF& pdf);
+    ~PageTreeWalk();
+    PageTreeWalk(const PageTreeWalk&) = delete;
+    PageTreeWalk& operator=(const PageTreeWalk&) = delete;
+
+    // Walks on until `count` pages are known or the tree is done.
+    void WalkTo(std::size_t count);
+    const std::vector<PageEntry>& pages() const { return pages_; }
+    bool done() const { return done_; }
+
+private:
+    using Shared = std::shared_ptr<const InheritedEntries>;
+    struct Frame {
+        QPDFObjectHandle kids;  // the /Kids array of the node
+        int count = 0;
+        int next = 0;
+        Shared inherited;  // what its kids inherit
+    };
+    class Visited;
+
+    void Visit(QPDFObjectHandle node, const Shared& inherited);
+
+    QPDF& pdf_;
+    std::unique_ptr<Visited> visited_;  // set while the walk goes on
+    std::vector<Frame> stack_;
+    std::vector<PageEntry> pages_;
+    bool done_ = false;
+};
+
+// The visible size of a page: the crop box clipped to the media box (the
+// media box when there is no crop box or the two do not overlap), not
+// turned by /Rotate. A missing or unreadable media box counts as US Letter
+// (612 x 792), as viewers do.
+void PageSize(const PageEntry& entry, double& width, double& height);
+
+}  // namespace pdflib
+
+#endif  // QUILLON_PDFLIB_PAGE_TREE_H

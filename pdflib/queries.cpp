@@ -1,0 +1,172 @@
+#include "pdflib/queries.h"
+
+#include <qpdf/QPDFExc.hh>
+
+#include <new>
+
+#include "pdflib/errors.h"
+#include "pdflib/pdflib.h"
+#include "pdflib/stream_data.h"
+#include "pdflib/text.h"
+
+namespace pdflib {
+
+namespace {
+
+const char* TypeName(int type) {
+    static const char* const kNames[] = {"nothing",    "boolean", "number",
+                                         "name",       "string",  "array",
+                                         "dictionary", "stream",  "fstream"};
+    return type >= 0 && type <= 8 ? kNames[type] : "unknown";
+}
+
+// Runs `work`, turning what qpdf throws on damaged data into a runtime
+// error that names the path.
+template <class Work>
+auto OnDamage(const std::string& query, Work&& work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const Error&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        Raise(PDF_RuntimeError, PDF_E_DAMAGED_DATA,
+              "Damaged data at the path " + Quote(query) + ": " + e.what());
+    }
+}
+
+[[noreturn]] void LeadsNowhere(Resolver::Outcome outcome,
+                               const std::string& query,
+                               const Resolver& resolver) {
+    const std::string failedStep = resolver.FailedStep();
+    switch (outcome) {
+        case Resolver::Outcome::Malformed:
+            Raise(
+                PDF_SyntaxError, PDF_E_PATH_SYNTAX,
+                "Malformed path " + Quote(query) + " at " + Quote(failedStep));
+        case Resolver::Outcome::OutOfRange:
+            Raise(PDF_IndexError, PDF_E_PATH_RANGE,
+                  "Index out of range in the path " + Quote(query) + " at " +
+                      Quote(failedStep));
+        default:
+            Raise(PDF_ValueError, PDF_E_PATH_NOTHING,
+                  "The path " + Quote(query) + " leads to no object (at " +
+                      Quote(failedStep) + ")");
+    }
+}
+
+[[noreturn]] void WrongType(const std::string& query, int type,
+                            const char* wanted) {
+    Raise(PDF_TypeError, PDF_E_WRONG_TYPE,
+          "The object at " + Quote(query) + " is " +
+              (type == kNothing ? std::string("null")
+                                : std::string("a ") + TypeName(type)) +
+              ", not " + wanted);
+}
+
+// Resolves the path of a value query; raises where it leads nowhere.
+Position Required(Document& doc, const std::string& query, std::size_t start) {
+    Position position;
+    const Resolver::Outcome outcome = OnDamage(
+        query, [&] { return doc.resolver().Resolve(query, start, position); });
+    if (outcome != Resolver::Outcome::Found) {
+        LeadsNowhere(outcome, query, doc.resolver());
+    }
+    return position;
+}
+
+}  // namespace
+
+double QueryNumber(Document& doc, const std::string& query) {
+    const Query q = ParseQueryPrefix(query);
+    Position position;
+    if (q.typeOnly) {
+        try {
+            const Position* found = nullptr;
+            const Resolver::Outcome outcome =
+                doc.resolver().Resolve(query, q.pathStart, found);
+            if (outcome != Resolver::Outcome::Found) return kNothing;
+            if (q.mode != Query::Mode::Value) return kNumber;
+            return TypeOf(*found);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception&) {
+            return kNothing;  // damaged data: nothing there to show
+        }
+    }
+    if (q.mode != Query::Mode::Value) {
+        const Resolver::Outcome outcome = OnDamage(query, [&] {
+            return doc.resolver().Resolve(query, q.pathStart, position);
+        });
+        if (outcome == Resolver::Outcome::Malformed) {
+            LeadsNowhere(outcome, query, doc.resolver());
+        }
+        const bool found = outcome == Resolver::Outcome::Found;
+        if (q.mode == Query::Mode::Length) {
+            return found ? static_cast<double>(OnDamage(
+                               query, [&] { return LengthOf(position); }))
+                         : 0.0;
+        }
+        return found ? static_cast<double>(ObjectNumberOf(position)) : -1.0;
+    }
+    position = Required(doc, query, q.pathStart);
+    return OnDamage(query, [&]() -> double {
+        const int type = TypeOf(position);
+        if (type == kBoolean) return position.object.getBoolValue() ? 1.0 : 0.0;
+        if (type != kNumber) WrongType(query, type, "a number");
+        if (position.object.isInteger()) {
+            return static_cast<double>(position.object.getIntValue());
+        }
+        return position.object.getNumericValue();
+    });
+}
+
+std::string QueryString(Document& doc, const std::string& query) {
+    const Query q = ParseQueryPrefix(query);
+    if (q.typeOnly || q.mode != Query::Mode::Value) {
+        return ShortestDecimal(QueryNumber(doc, query));
+    }
+    Position position = Required(doc, query, q.pathStart);
+    return OnDamage(query, [&]() -> std::string {
+        const int type = TypeOf(position);
+        QPDFObjectHandle& o = position.object;
+        switch (type) {
+            case kName:
+                return NameToUtf8(o.getName().substr(1));
+            case kString:
+                return DecodeTextString(o.getStringValue());
+            case kBoolean:
+                return o.getBoolValue() ? "true" : "false";
+            case kNumber:
+                return o.isInteger() ? std::to_string(o.getIntValue())
+                                     : ShortestDecimal(o.getNumericValue());
+            default:
+                WrongType(query, type, "a name, string, boolean or number");
+        }
+    });
+}
+
+const std::string& QueryStream(Document& doc, const std::string& query,
+                               std::size_t limit) {
+    const Query q = ParseQueryPrefix(query);
+    std::string& buffer = doc.streamBuffer();
+    if (q.typeOnly || q.mode != Query::Mode::Value) {
+        WrongType(query, kNumber, "a stream");
+    }
+    Position position = Required(doc, query, q.pathStart);
+    OnDamage(query, [&] {
+        const int type = TypeOf(position);
+        if (type != kStream && type != kFStream)
+            WrongType(query, type, "a stream");
+        Log& log = doc.log();
+        ReadStreamData(StreamOf(position), type == kStream, limit, buffer,
+                       [&](const std::string& why) {
+                           log.Write("warning: " + Quote(query) + ": " + why);
+                       });
+        return 0;
+    });
+    return buffer;
+}
+
+}  // namespace pdflib

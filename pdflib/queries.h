@@ -1,0 +1,28 @@
+// queries.h - the path queries of one document: type codes, numbers,
+// texts and stream data.
+#ifndef QUILLON_PDFLIB_QUERIES_H
+#define QUILLON_PDFLIB_QUERIES_H
+
+#include <string>
+
+#include "pdflib/document.h"
+
+namespace pdflib {
+
+// PDF_pcos_get_number: a type code for "type:" queries (never raising for
+// the path), an element count for "length:", an object number for
+// "pcosid:", else the number (or boolean as 1/0) at the path.
+double QueryNumber(Document& doc, const std::string& query);
+
+// PDF_pcos_get_string: the UTF-8 text of a name, string, boolean or number.
+std::string QueryString(Document& doc, const std::string& query);
+
+// PDF_pcos_get_stream: the stream's data into the document's stream
+// buffer (decoded for stream, as stored for fstream), at most `limit`
+// bytes.
+const std::string& QueryStream(Document& doc, const std::string& query,
+                               std::size_t limit);
+
+}  // namespace pdflib
+
+#endif  // QUILLON_PDFLIB_QUERIES_H

@@ -1,0 +1,30 @@
+// text.h - turning PDF text into UTF-8: text strings (ISO 32000 7.9.2.2),
+// names and numbers, decoded here rather than by qpdf so that unpaired
+// surrogates, odd lengths and stray bytes get a defined result.
+#ifndef QUILLON_PDFLIB_TEXT_H
+#define QUILLON_PDFLIB_TEXT_H
+
+#include <string>
+
+namespace pdflib {
+
+void AppendUtf8(std::string& out, unsigned long codePoint);
+bool IsValidUtf8(const std::string& bytes);
+
+// A text string: UTF-16BE after FE FF, UTF-8 after EF BB BF, otherwise
+// PDFDocEncoding (a byte it leaves undefined keeps its own code point).
+// Malformed UTF-16 (unpaired surrogate, odd last byte) and malformed UTF-8
+// give U+FFFD. The text ends at its first U+0000.
+std::string DecodeTextString(const std::string& bytes);
+
+// A name's bytes (without "/"): as they are when UTF-8, else read as
+// Latin-1; the text ends at its first NUL byte.
+std::string NameToUtf8(const std::string& bytes);
+
+// The shortest decimal text that reads back as the same double, never in
+// exponent form ("612", "0.5", "-3.25"); "0" for -0.
+std::string ShortestDecimal(double value);
+
+}  // namespace pdflib
+
+#endif  // QUILLON_PDFLIB_TEXT_H

@@ -1,0 +1,134 @@
+// Stream data: decoded or raw by filter, the size limit, partial data on
+// a decoding fault, the terminating NUL.
+#include <gtest/gtest.h>
+
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "pdflib/library.h"
+#include "test_documents.h"
+
+namespace pdflibtest {
+namespace {
+
+std::string Deflate(const std::string& data) {
+    Pl_Buffer buffer("out");
+    Pl_Flate flate("deflate", &buffer, Pl_Flate::a_deflate);
+    flate.write(reinterpret_cast<const unsigned char*>(data.data()),
+                data.size());
+    flate.finish();
+    auto b = buffer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(b->getBuffer()),
+                       b->getSize());
+}
+
+// A document whose catalog holds streams /S0, /S1, ... with the given raw
+// data and filter names.
+std::string StreamDocument(
+    const std::string& path,
+    const std::vector<std::pair<std::string, std::string>>& streams) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    int i = 0;
+    for (const auto& s : streams) {
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, s.first);
+        if (!s.second.empty()) {
+            stream.getDict().replaceKey("/Filter",
+                                        QPDFObjectHandle::parse(s.second));
+        }
+
+        pdf.getRoot().replaceKey("/S" + std::to_string(i++), stream);
+    }
+    QPDFWriter writer(pdf, path.c_str());
+    writer.setCompressStreams(false);
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.write();
+    return path;
+}
+
+TEST(Stream, DecodedOrAsStoredByFilter) {
+    const std::string text = "Hello, stream";
+    const std::string deflated = Deflate(text);
+    const std::string file = StreamDocument(
+        ScratchPath("streams.pdf"), {{text, ""},
+                                     {deflated, "/FlateDecode"},
+                                     {deflated, "[/Fl]"},
+                                     {"48656c6c6f>", "/AHx"},
+                                     {"\xff\xd8 not really jpeg", "/DCTDecode"},
+                                     {deflated, "[/FlateDecode /DCTDecode]"},
+                                     {"x", "/NoSuchFilter"},
+                                     {"", ""}});
+    Library lib;
+    const int doc = lib.Open(file);
+    EXPECT_EQ(lib.Type(doc, "/Root/S0"), 7);
+    EXPECT_EQ(lib.Stream(doc, "/Root/S0"), text);
+    EXPECT_EQ(lib.Type(doc, "/Root/S1"), 7);
+    EXPECT_EQ(lib.Stream(doc, "/Root/S1"), text);
+    EXPECT_EQ(lib.Stream(doc, "/Root/S2"), text);
+    EXPECT_EQ(lib.Stream(doc, "/Root/S3"), "Hello");
+    EXPECT_EQ(lib.Type(doc, "/Root/S4"), 8);
+    EXPECT_EQ(lib.Stream(doc, "/Root/S4"), "\xff\xd8 not really jpeg");
+    EXPECT_EQ(lib.Type(doc, "/Root/S5"), 8);
+    EXPECT_EQ(lib.Stream(doc, "/Root/S5"), deflated);  // raw: nothing applied
+    EXPECT_EQ(lib.Type(doc, "/Root/S6"), 8);
+    EXPECT_EQ(lib.Stream(doc, "/Root/S7"), "");
+
+    int length = -1;
+    const unsigned char* data =
+        PDF_pcos_get_stream(lib, doc, &length, "", "%s", "/Root/S0");
+    EXPECT_EQ(data[length], 0);  // one NUL after the data
+    EXPECT_THROW(PDF_pcos_get_stream(lib, doc, &length, "keepfilter=true", "%s",
+                                     "/Root/S0"),
+                 LibraryError);
+    EXPECT_EQ(PDF_get_errnum(lib), PDF_E_STREAM_OPTION);
+}
+
+// Crypt filters, which qpdf drops when it writes a file, written by hand.
+TEST(Stream, CryptFiltersDecideByName) {
+    Library lib;
+    const int doc = lib.Open(Fixture("lib-filters.pdf"));
+    EXPECT_EQ(lib.Type(doc, "/Root/Identity"), 7);
+    EXPECT_EQ(lib.Stream(doc, "/Root/Identity"), "plain");
+    EXPECT_EQ(lib.Type(doc, "/Root/Named"), 8);
+    EXPECT_EQ(lib.Type(doc, "/Root/Chain"), 8);
+    EXPECT_EQ(lib.Type(doc, "/Root/NotAName"), 8);
+}
+
+TEST(Stream, ADecompressionBombStopsAtTheLimit) {
+    const std::string bomb(std::size_t{16} << 20, '\0');  // 16 MiB of zeros
+    const std::string file = StreamDocument(ScratchPath("bomb.pdf"),
+                                            {{Deflate(bomb), "/FlateDecode"}});
+    Library lib;
+    pdflib::SetStreamLimit(lib, 1 << 20);
+    PDF_set_option(
+        lib, ("logging={filename=" + ScratchPath("bomb.log") + "}").c_str());
+    const int doc = lib.Open(file);
+    const std::string data = lib.Stream(doc, "/Root/S0");
+    EXPECT_EQ(data.size(), std::size_t{1} << 20);
+    EXPECT_NE(ReadFile(ScratchPath("bomb.log")).find("cut at the limit"),
+              std::string::npos);
+}
+
+TEST(Stream, ADecodingFaultGivesTheDataBeforeIt) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";
+    std::string deflated = Deflate(text);
+    // Damage the second half of the compressed data.
+    for (std::size_t i = deflated.size() / 2; i < deflated.size(); ++i)
+        deflated[i] = '\xff';
+    const std::string file = StreamDocument(ScratchPath("broken-flate.pdf"),
+                                            {{deflated, "/FlateDecode"}});
+    Library lib;
+    const int doc = lib.Open(file);
+    const std::string data = lib.Stream(doc, "/Root/S0");
+    EXPECT_GT(data.size(), 0u);
+    EXPECT_LT(data.size(), text.size());
+    // What came before the damaged part is intact.
+    ASSERT_GT(data.size(), 1000u);
+    EXPECT_EQ(data.compare(0, 1000, text, 0, 1000), 0);
+}
+
+}  // namespace
+}  // namespace pdflibtest
