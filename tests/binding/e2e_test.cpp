@@ -150,10 +150,6 @@ TEST_F(BindingEndToEnd, DebugReportsTheKeysLoaded) {
 // folder lies there too: a folder whose name holds a blank and braces stays
 // one path for the library.
 TEST_F(BindingEndToEnd, TraceLogLandsBesideTheExecutable) {
-#if QUILLON_LIBRARY_STAND_IN
-    GTEST_SKIP() << "the PDF library's options are not built yet; the "
-                    "stand-ins ignore them";
-#endif
     const fs::path folder = directory / "my {tools} x=y";
     fs::create_directories(folder);
     fs::copy_file(QUILLON_EXE, folder / "quillon");
@@ -169,10 +165,6 @@ TEST_F(BindingEndToEnd, TraceLogLandsBesideTheExecutable) {
 // A document that cannot be opened: the code 0x3001, an empty path, the
 // library's own account; exit status 1 (0x3001 cut to 8 bits).
 TEST_F(BindingEndToEnd, DocumentThatCannotBeOpened) {
-#if QUILLON_LIBRARY_STAND_IN
-    GTEST_SKIP() << "the PDF library cannot open documents yet; the "
-                    "executable was linked with the test double";
-#endif
     const std::string keys = Write("keys.txt", "Type\n");
     const std::string source =
         std::string(QUILLON_FIXTURE_DIR) + "/bind-one-page.pdf";
@@ -203,10 +195,6 @@ TEST_F(BindingEndToEnd, DocumentThatCannotBeOpened) {
             arguments.push_back("-k=" + keys);
             ProcessResult r = RunQuillon(QUILLON_EXE, arguments, locale.lang);
             const std::string report = AfterHeader(r.out);
-            if (report.empty() && r.status == 0) {
-                GTEST_SKIP() << "the run does not open documents yet (no "
-                                "report is built)";
-            }
             const std::string first = "ERROR: (0x3001) \n";
             ASSERT_EQ(report.substr(0, first.size()), first) << r.out;
             EXPECT_TRUE(
@@ -221,10 +209,6 @@ TEST_F(BindingEndToEnd, DocumentThatCannotBeOpened) {
 
 // The right password opens the document: the run goes past the open.
 TEST_F(BindingEndToEnd, RightPasswordWithBlankOpens) {
-#if QUILLON_LIBRARY_STAND_IN
-    GTEST_SKIP() << "the PDF library cannot open documents yet; the "
-                    "executable was linked with the test double";
-#endif
     const std::string keys = Write("keys.txt", "Type\n");
     const std::string source =
         std::string(QUILLON_FIXTURE_DIR) + "/bind-one-page.pdf";
@@ -235,10 +219,6 @@ TEST_F(BindingEndToEnd, RightPasswordWithBlankOpens) {
     ASSERT_EQ(encrypt.status, 0) << encrypt.err;
     ProcessResult r = RunQuillon(
         QUILLON_EXE, {"-f=" + locked, "-p=us{er} pw", "-k=" + keys}, "C.UTF-8");
-    if (AfterHeader(r.out).empty() && r.status == 0) {
-        GTEST_SKIP() << "the run does not open documents yet (no report is "
-                        "built)";
-    }
     EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
@@ -247,10 +227,6 @@ TEST_F(BindingEndToEnd, RightPasswordWithBlankOpens) {
 // The document's name is read in the active code page: a Japanese name
 // opens on a code page 932 system (932 bytes) and on a UTF-8 system.
 TEST_F(BindingEndToEnd, DocumentNameInTheActiveCodePageOpens) {
-#if QUILLON_LIBRARY_STAND_IN
-    GTEST_SKIP() << "the PDF library cannot open documents yet; the "
-                    "stand-ins open none";
-#endif
     const std::string keys = Write("keys.txt", "Type\n");
     const std::string source =
         std::string(QUILLON_FIXTURE_DIR) + "/bind-one-page.pdf";
@@ -262,10 +238,6 @@ TEST_F(BindingEndToEnd, DocumentNameInTheActiveCodePageOpens) {
         ProcessResult r =
             RunQuillon(QUILLON_EXE, {"-f=" + document.string(), "-k=" + keys},
                        locale.lang);
-        if (AfterHeader(r.out).empty() && r.status == 0) {
-            GTEST_SKIP() << "the run does not open documents yet (no report "
-                            "is built)";
-        }
         EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);

@@ -46,12 +46,9 @@ TEST(LongReportSignal, PrintsWhatWasReportedThenTheHooksLines) {
 
     ProcessResult full =
         RunProcess(QUILLON_EXE, {"-d", kDocument}, Utf8System());
-    if (full.status != 0 || full.out.size() < kLongReport) {
-        GTEST_SKIP() << "quillon does not print a long report yet: "
-                     << full.out.size() << " bytes (this test needs "
-                     << kLongReport << "), status " << full.status << ", for a "
-                     << kPages << "-page document";
-    }
+    // The signal must land well inside the report.
+    ASSERT_EQ(full.status, 0) << full.out.substr(0, 2000);
+    ASSERT_GE(full.out.size(), kLongReport);
 
     ProcessOptions options = Utf8System();
     options.signalAfterOutput = SIGSEGV;

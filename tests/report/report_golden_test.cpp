@@ -42,26 +42,6 @@ std::string LibraryVersion(const std::string& out) {
     return out.substr(start, out.find('\n', start) - start);
 }
 
-// Empty when the program prints reports; otherwise why it does not.
-const std::string& WhyNoReports() {
-    static const std::string reason = [] {
-        const ProcessResult r =
-            Quillon({QUILLON_SOURCE_DIR "/samples/hello.pdf"});
-        if (r.out.find("\nFile information\n") != std::string::npos) {
-            return std::string();
-        }
-        return "the program cannot open documents yet: " + r.err + r.out;
-    }();
-    return reason;
-}
-
-#define SKIP_WITHOUT_DOCUMENT_ACCESS()      \
-    do {                                    \
-        if (!WhyNoReports().empty()) {      \
-            GTEST_SKIP() << WhyNoReports(); \
-        }                                   \
-    } while (0)
-
 std::string FileInformation(const std::string& path, const std::string& out,
                             int version) {
     char size[64];
@@ -105,7 +85,6 @@ std::string FileInformation(const std::string& path, const std::string& out,
 // section with the library's keys, a content stream longer than the dump
 // limit.
 TEST(ReportGolden, BasicDocument) {
-    SKIP_WITHOUT_DOCUMENT_ACCESS();
     const std::string pdf = kFixtures + "/report-basic.pdf";
     const ProcessResult r = Quillon({"-k=" + kKeys + "keys-basic.txt", pdf});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -152,7 +131,6 @@ TEST(ReportGolden, BasicDocument) {
 // arrays left closed, the notice under empty dictionaries, bookmarks with
 // their level and page, and page sizes that ignore /Rotate.
 TEST(ReportGolden, DumperRules) {
-    SKIP_WITHOUT_DOCUMENT_ACCESS();
     const std::string pdf = kFixtures + "/report-rules.pdf";
     const ProcessResult r =
         Quillon({"-e", "-k=" + kKeys + "keys-rules.txt", pdf});
@@ -260,7 +238,6 @@ void ExpectPageBlockAtEnd(const ProcessResult& r) {
 }
 
 TEST(ReportHostile, LoopsAndSelfReferencesEndInOrder) {
-    SKIP_WITHOUT_DOCUMENT_ACCESS();
     // A page tree that lists itself among its kids, and a dictionary whose
     // listed keys all lead back to it.
     const std::string pdf = WritePdf(
@@ -278,7 +255,6 @@ TEST(ReportHostile, LoopsAndSelfReferencesEndInOrder) {
 }
 
 TEST(ReportHostile, DeepChainsEndAtTheDepthBound) {
-    SKIP_WITHOUT_DOCUMENT_ACCESS();
     // 10,000 names each naming the next, and 10,000 dictionaries each
     // holding the next under a key of its own.
     std::string names = "4 0 obj\n<< /Start /N1";
@@ -308,7 +284,6 @@ TEST(ReportHostile, DeepChainsEndAtTheDepthBound) {
 }
 
 TEST(ReportHostile, LongKeysAndValuesEndInOrder) {
-    SKIP_WITHOUT_DOCUMENT_ACCESS();
     const std::string longName(20000, 'n');
     const std::string longKey(20000, 'k');
     std::string controlText;
@@ -334,7 +309,6 @@ TEST(ReportHostile, LongKeysAndValuesEndInOrder) {
 }
 
 TEST(ReportHostile, HundredMegabyteStreamShowsItsLength) {
-    SKIP_WITHOUT_DOCUMENT_ACCESS();
     // RunLengthDecode: byte 129 repeats the next byte 128 times.
     std::string data;
     data.reserve(2 * 819200 + 1);
