@@ -29,6 +29,13 @@ unsigned char LeadBits(unsigned char lead, int length) {
     return static_cast<unsigned char>(lead & kMasks[length]);
 }
 
+// Eight bytes at once: true when none has its top bit set.
+bool AllAscii8(const unsigned char* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return (word & 0x8080808080808080u) == 0;
+}
+
 }  // namespace
 
 char16_t* KalConverter::Utf8ToWide(char16_t* wide, const char* utf8) {
@@ -78,4 +85,46 @@ char* KalConverter::Utf8ToAnsi(const char* utf8) {
     char* result = KalAllocator::AllocateText(size);
     std::memcpy(result, converted.data(), converted.size());
     return result;
+}
+
+bool KalConverter::IsWellFormedUtf8(const char* bytes, std::size_t count) {
+    if (bytes == nullptr) return count == 0;
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* const end = in + count;
+    while (in != end) {
+        // Stream contents are mostly ASCII: skip it a word at a time.
+        while (end - in >= 8 && AllAscii8(in)) in += 8;
+        if (in == end) break;
+        const unsigned char lead = *in;
+        if (lead < 0x80) {
+            ++in;
+            continue;
+        }
+        // The lead byte fixes the length and the range of the first
+        // continuation byte, which is what shuts out overlong forms (E0, F0),
+        // surrogates (ED) and values beyond U+10FFFF (F4).
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;  // a continuation byte, C0, C1 or F5-FF
+        }
+        if (static_cast<std::size_t>(end - in) < length) return false;
+        if (in[1] < low || in[1] > high) return false;
+        for (std::size_t k = 2; k < length; ++k) {
+            if ((in[k] & 0xC0) != 0x80) return false;
+        }
+        in += length;
+    }
+    return true;
 }

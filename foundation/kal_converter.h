@@ -3,6 +3,8 @@
 #ifndef QUILLON_FOUNDATION_KAL_CONVERTER_H
 #define QUILLON_FOUNDATION_KAL_CONVERTER_H
 
+#include <cstddef>
+
 #include "foundation/kal_object.h"
 
 class KalConverter : public virtual KalObject {
@@ -25,6 +27,12 @@ public:
     // text. Its size is 2L + 2 bytes, or more when a code page needs more
     // bytes per character than that leaves room for. Null for null.
     static char* Utf8ToAnsi(const char* utf8);
+
+    // True when the `count` bytes at `bytes` are well-formed UTF-8 (ISO/IEC
+    // 10646, RFC 3629): no stray continuation byte, no sequence cut short,
+    // no overlong form, no surrogate, nothing beyond U+10FFFF. Zero bytes
+    // count as characters. Checks without copying, for data of any size.
+    static bool IsWellFormedUtf8(const char* bytes, std::size_t count);
 };
 
 #endif  // QUILLON_FOUNDATION_KAL_CONVERTER_H

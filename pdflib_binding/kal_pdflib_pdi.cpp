@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "foundation/kal_allocator.h"
 #include "foundation/kal_converter.h"
 #include "pdflib_binding/kal_pdflib.h"
 #include "pdflib_binding/kal_pdflib_exception.h"
@@ -141,14 +142,14 @@ double KalPDFlibPdi::GetNumber(const char* path) {
     }
 }
 
-char* KalPDFlibPdi::GetStream(int* length, const char* path) {
+char* KalPDFlibPdi::GetStream(int* length, const char* path, int textLimit) {
     const int type = GetType(path);
     if (type != Stream && type != FStream) return nullptr;
     int count = 0;
     const unsigned char* bytes = PDF_pcos_get_stream(
         Handle(), document, &count, "", kPathOnly, PathText(path));
     if (length != nullptr) *length = count;
-    return PcosStreamToAnsi(bytes, count);
+    return PcosStreamToAnsi(bytes, count, textLimit);
 }
 
 bool KalPDFlibPdi::GetBoolean(const char* path) {
@@ -178,10 +179,14 @@ char* PcosTextToAnsi(const char* utf8) {
     return KalConverter::Utf8ToAnsi(utf8);
 }
 
-char* PcosStreamToAnsi(const unsigned char* bytes, int count) {
+char* PcosStreamToAnsi(const unsigned char* bytes, int count, int textLimit) {
     // An empty stream has no text; the library would read a count of 0 as
     // "up to the first NUL".
     if (bytes == nullptr || count <= 0) return nullptr;
+    if (count > textLimit) {
+        return PcosStreamHasText(bytes, count) ? KalAllocator::AllocateText(1)
+                                               : nullptr;
+    }
     KalPDFlibObject root;
     int convertedLength = 0;
     const char* converted = PDF_convert_to_unicode(
@@ -189,4 +194,16 @@ char* PcosStreamToAnsi(const unsigned char* bytes, int count) {
         &convertedLength, "outputformat=utf8");
     if (convertedLength == 0 || converted == nullptr) return nullptr;
     return PcosTextToAnsi(converted);
+}
+
+bool PcosStreamHasText(const unsigned char* bytes, int count) {
+    if (bytes == nullptr || count <= 0) return false;
+    const char* text = reinterpret_cast<const char*>(bytes);
+    std::size_t size = static_cast<std::size_t>(count);
+    static const char kByteOrderMark[] = "\xEF\xBB\xBF";
+    if (size >= 3 && std::memcmp(text, kByteOrderMark, 3) == 0) {
+        text += 3;
+        size -= 3;
+    }
+    return size > 0 && KalConverter::IsWellFormedUtf8(text, size);
 }

@@ -8,6 +8,7 @@
 #ifndef QUILLON_PDFLIB_BINDING_KAL_PDFLIB_PDI_H
 #define QUILLON_PDFLIB_BINDING_KAL_PDFLIB_PDI_H
 
+#include <climits>
 #include <cstdint>
 
 #include "pdflib_binding/kal_pdflib_object.h"
@@ -31,6 +32,9 @@ public:
     // code page; an empty or null password opens without one. Throws
     // KalPDFlibException (0x3001 when the document cannot be opened).
     KalPDFlibPdi(const char* fileName, const char* password);
+    // A text limit that converts every stream.
+    static constexpr int kWholeStream = INT_MAX;
+
     KalPDFlibPdi(const KalPDFlibPdi&) = delete;
     KalPDFlibPdi& operator=(const KalPDFlibPdi&) = delete;
     ~KalPDFlibPdi() override;
@@ -40,7 +44,12 @@ public:
     virtual int GetType(const char* path);
     virtual char* GetString(const char* path);
     virtual double GetNumber(const char* path);
-    virtual char* GetStream(int* length, const char* path);
+    // The stream's content as text, its byte count in *length. A stream
+    // longer than textLimit bytes is not converted (that would take several
+    // times its size in memory): it answers an empty text when its content
+    // would convert, else null, as a converted one does.
+    virtual char* GetStream(int* length, const char* path,
+                            int textLimit = kWholeStream);
     virtual bool GetBoolean(const char* path);
     PDF* Handle() override;
 
@@ -56,7 +65,13 @@ private:
 // gives null.
 char* PcosTextToAnsi(const char* utf8);
 // Stream bytes (read as UTF-8) to a new heap text in the active code page;
-// null when the conversion gives no text.
-char* PcosStreamToAnsi(const unsigned char* bytes, int count);
+// null when the conversion gives no text. More than textLimit bytes are not
+// converted: they give an empty text when PcosStreamHasText, else null.
+char* PcosStreamToAnsi(const unsigned char* bytes, int count,
+                       int textLimit = KalPDFlibPdi::kWholeStream);
+// Whether the library's conversion of the bytes as UTF-8 gives a text,
+// judged without converting: it does for well-formed UTF-8 that holds more
+// than a leading byte order mark (which the conversion drops).
+bool PcosStreamHasText(const unsigned char* bytes, int count);
 
 #endif  // QUILLON_PDFLIB_BINDING_KAL_PDFLIB_PDI_H

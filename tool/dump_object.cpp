@@ -364,8 +364,15 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
 
         case Stream:
         case FStream: {
+            // Only a stream of at most dumpLimit bytes that fits the work
+            // buffer shows its content; for a longer one only whether it has
+            // text counts, which the document tells without converting the
+            // content (a stream can be hundreds of megabytes).
+            const int textLimit = dumpLimit < kWorkBufferSize - 1
+                                      ? static_cast<int>(dumpLimit)
+                                      : static_cast<int>(kWorkBufferSize - 1);
             int length = 0;
-            KalText content(document.GetStream(&length, path));
+            KalText content(document.GetStream(&length, path, textLimit));
             AppendToLastKey(" [%d]", length);
 
             const char* value = "";
