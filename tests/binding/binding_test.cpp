@@ -275,6 +275,49 @@ TEST_F(DocumentTest, TextComesInTheActiveCodePage) {
     EXPECT_TRUE(CallsOf("PDF_convert_to_unicode").empty());
 }
 
+// A stream longer than the text limit is judged, not converted: an empty
+// text when its bytes would convert, null when not; up to the limit the
+// content is converted as without one. The count stays raw throughout.
+TEST_F(DocumentTest, StreamPastTheTextLimitIsJudgedNotConverted) {
+    auto& o = state().objects;
+    o["text"] = {7, 0, "", "abc\xE3\x81\x82", 0};  // 6 bytes
+    o["binary"] = {8, 0, "", "abc\xFF\xFE\x01", 0};
+    o["marked"] = {7, 0, "", std::string("\xEF\xBB\xBF") + 'a', 0};
+    o["only a mark"] = {7, 0, "", "\xEF\xBB\xBF", 0};
+    KalPDFlibPdi document("doc.pdf", nullptr);
+    const struct {
+        const char* path;
+        int limit;
+        const char* text;  // null: no text
+        bool converted;
+    } cases[] = {
+        {"text", 5, "", false},
+        {"text", 0, "", false},
+        {"text", 6, "abc\xE3\x81\x82", true},
+        {"text", KalPDFlibPdi::kWholeStream, "abc\xE3\x81\x82", true},
+        {"binary", 5, nullptr, false},
+        {"marked", 3, "", false},
+        {"only a mark", 2, nullptr, false},
+        {"empty stream", 0, nullptr, false},
+    };
+    CodePageScope scope("C.UTF-8");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.limit));
+        state().calls.clear();
+        int length = -1;
+        KalText text(document.GetStream(&length, c.path, c.limit));
+        EXPECT_EQ(length, static_cast<int>(o[c.path].bytes.size()));
+        if (c.text == nullptr) {
+            EXPECT_EQ(text, nullptr);
+        } else {
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(std::string(text.get()), c.text);
+        }
+        EXPECT_EQ(CallsOf("PDF_convert_to_unicode").size(),
+                  c.converted ? 1u : 0u);
+    }
+}
+
 TEST_F(DocumentTest, PathsReachTheLibraryUnchanged) {
     const std::string path = "/Root/%s%n%x%%/A#20B";
     state().objects[path] = {4, 0, "ok", "", 0};

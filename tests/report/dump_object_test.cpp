@@ -318,6 +318,8 @@ TEST(DumpStreams, ValueShownByLengthTextAndFlags) {
          "<7:stream(10)>30 31 32 33 34 35 36 37 38 39 "},
         {"", -1, 32, 0, 7, "<7:stream(0)>(null)"},
         {"\xff\xfe\x01", -1, 32, 0, 8, "<8:fstream(3)>(binary)"},
+        {std::string(100, '\xff'), -1, 32, 0, 8, "<8:fstream(100)>(binary)"},
+        {"abc\xff", -1, 0, 0, 7, "<7:stream(4)>(binary)"},
         {"abc", -1, 0, 0, 7, "<7:stream(3)>..."},
         {"a\tb", -1, 32, 0, 7, "<7:stream(3)>61 09 62 "},
         // The text ends before the stream: zero bytes fill the rest.
@@ -346,6 +348,13 @@ TEST(DumpStreams, ValueShownByLengthTextAndFlags) {
                                   : static_cast<int>(c.data.size()));
         EXPECT_EQ(std::string(lastKey),
                   "s (" + std::to_string(c.type) + ") [" + length + "]");
+        // Only content that is shown is converted: a long stream is only
+        // judged for text, however large it is.
+        const std::size_t size = std::stoul(length);
+        const bool shown = size > 0 && size <= c.limit && size < 16384;
+        EXPECT_EQ(document.convertedSizes, shown
+                                               ? std::vector<std::size_t>{size}
+                                               : std::vector<std::size_t>{});
     }
 }
 

@@ -56,6 +56,9 @@ public:
     bool recordQueries = true;
     std::vector<std::string> queries;
     int closeCount = 0;
+    // The byte count of every counted text (stream content; a file name is
+    // terminated) the library was asked to convert.
+    std::vector<std::size_t> convertedSizes;
 
 private:
     std::map<std::string, Object*> roots_;

@@ -286,6 +286,9 @@ const char* PDF_convert_to_unicode(PDF* p, const char*, const char* input,
     const std::size_t size = inputlen == 0
                                  ? std::char_traits<char>::length(input)
                                  : static_cast<std::size_t>(inputlen);
+    if (installed != nullptr && inputlen > 0) {
+        installed->convertedSizes.push_back(size);
+    }
     p->converted.assign(input, size);
     if (p->converted.find_first_of("\xfe\xff") != std::string::npos) {
         *outputlen = 0;
