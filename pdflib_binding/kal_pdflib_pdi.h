@@ -47,7 +47,9 @@ public:
     // The stream's content as text, its byte count in *length. A stream
     // longer than textLimit bytes is not converted (that would take several
     // times its size in memory): it answers an empty text when its content
-    // would convert, else null, as a converted one does.
+    // would convert, else null, as a converted one does under
+    // errorpolicy=return. (Under the raising policy the conversion of bytes
+    // that are not UTF-8 raises an error; the judgement never does.)
     virtual char* GetStream(int* length, const char* path,
                             int textLimit = kWholeStream);
     virtual bool GetBoolean(const char* path);
