@@ -119,12 +119,14 @@ std::string OnePagePdf(const std::string& data, const std::string& filters) {
     return pdf;
 }
 
+#ifndef QUILLON_SANITIZED_BUILD
 // The largest peak resident size of the children waited for, in bytes.
 std::uint64_t ChildrenPeak() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;  // KiB
 }
+#endif
 
 // Reports a one-page document whose content is a bomb of `byte` and checks
 // the line of the content, which shows `value`, and the peak memory. The
