@@ -1,5 +1,7 @@
 #include "pdflib/stream_data.h"
 
+#include <algorithm>
+
 #include <qpdf/Pipeline.hh>
 
 #include <stdexcept>
@@ -33,6 +35,15 @@ public:
         : Pipeline("pdflib limited sink", nullptr), out_(out), limit_(limit) {}
     void write(unsigned char const* data, size_t len) override {
         const std::size_t room = limit_ - out_.size();
+        // Grows at most to the limit: a doubling from an odd size near the
+        // end would hold the old and the new buffer, close to twice the
+        // limit, while decoders hand on pieces of any size.
+        const std::size_t needed = out_.size() + std::min(len, room);
+        if (needed > out_.capacity()) {
+            std::size_t grown = std::max(out_.capacity() * 2, needed);
+            if (grown > limit_ / 2) grown = std::max(limit_, needed);
+            out_.reserve(grown);
+        }
         if (len > room) {
             out_.append(reinterpret_cast<const char*>(data), room);
             overflowed_ = true;

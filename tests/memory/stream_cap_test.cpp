@@ -132,15 +132,14 @@ std::uint64_t ChildrenPeak() {
 // the line of the content, which shows `value`, and the peak memory. The
 // peak is the largest of all children so far: each test runs one (ctest
 // runs every test in a process of its own).
-void ExpectBombReportedWithinTheCap(const std::string& name, unsigned char byte,
+void ExpectBombReportedWithinTheCap(const std::string& name,
+                                    const std::string& data,
+                                    const std::string& filters,
                                     const std::string& value) {
-    // Three Flate layers bring 2 GiB down to a few hundred bytes.
-    const std::string data = Compress(Compress(ZlibBomb(byte)));
     EXPECT_LE(data.size(), 1024u);
     const std::string path =
         std::filesystem::absolute("memory-bomb-" + name + ".pdf").string();
-    std::ofstream(path, std::ios::binary)
-        << OnePagePdf(data, "[/FlateDecode /FlateDecode /FlateDecode]");
+    std::ofstream(path, std::ios::binary) << OnePagePdf(data, filters);
 
     const ProcessResult r = RunProcess(QUILLON_EXE, {path});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -158,14 +157,37 @@ void ExpectBombReportedWithinTheCap(const std::string& name, unsigned char byte,
 #endif
 }
 
+// Three Flate layers bring 2 GiB down to a few hundred bytes.
+const char kThreeFlateLayers[] = "[/FlateDecode /FlateDecode /FlateDecode]";
+
 // Zero bytes are well-formed UTF-8: the content has a text, shown as "...".
 TEST(StreamCap, TextBombStaysWithinTheCap) {
-    ExpectBombReportedWithinTheCap("zeros", 0x00, "...");
+    ExpectBombReportedWithinTheCap("zeros", Compress(Compress(ZlibBomb(0x00))),
+                                   kThreeFlateLayers, "...");
 }
 
 // 0xFF is never UTF-8: the content has no text.
 TEST(StreamCap, BinaryBombStaysWithinTheCap) {
-    ExpectBombReportedWithinTheCap("bytes-ff", 0xFF, "(binary)");
+    ExpectBombReportedWithinTheCap("bytes-ff",
+                                   Compress(Compress(ZlibBomb(0xFF))),
+                                   kThreeFlateLayers, "(binary)");
+}
+
+// RunLengthDecode hands its output on in pieces of odd sizes, unlike
+// Flate's powers of two: the decoded buffer must still not grow past the
+// cap (a doubling from an odd size would hold two copies near the end).
+TEST(StreamCap, RunLengthBombStaysWithinTheCap) {
+    constexpr std::size_t kRuns = (std::size_t{300} << 20) / 128;
+    std::string runs;
+    runs.reserve(2 * kRuns + 1);
+    for (std::size_t i = 0; i < kRuns; ++i) {
+        runs += static_cast<char>(129);  // the next byte, 128 times
+        runs += 'a';
+    }
+    runs += static_cast<char>(128);  // end of data
+    ExpectBombReportedWithinTheCap(
+        "run-length", Compress(Compress(runs)),
+        "[/FlateDecode /FlateDecode /RunLengthDecode]", "...");
 }
 
 }  // namespace
