@@ -12,14 +12,17 @@ int HexValue(char c) {
 }
 
 // Reads a key up to the next "/" or "[", decoding #xx; the key is stored
-// after a "/", as qpdf spells dictionary keys.
-void ReadKey(const std::string& text, std::size_t& pos, std::string& key) {
-    key.assign(1, '/');
+// after a "/", as qpdf spells dictionary keys. Runs for every query: a key
+// without "#" goes in with one append.
+void ReadKey(std::string_view text, std::size_t& pos, std::string& key) {
+    const char* data = text.data();
     const std::size_t n = text.size();
-    while (pos < n && text[pos] != '/' && text[pos] != '[') {
-        if (text[pos] == '#' && pos + 2 < n) {
-            const int hi = HexValue(text[pos + 1]);
-            const int lo = HexValue(text[pos + 2]);
+    key.clear();
+    key += '/';
+    while (pos < n && data[pos] != '/' && data[pos] != '[') {
+        if (data[pos] == '#' && pos + 2 < n) {
+            const int hi = HexValue(data[pos + 1]);
+            const int lo = HexValue(data[pos + 2]);
             if (hi >= 0 && lo >= 0) {
                 key += static_cast<char>((hi << 4) | lo);
                 pos += 3;
@@ -28,30 +31,31 @@ void ReadKey(const std::string& text, std::size_t& pos, std::string& key) {
         }
         // A run of plain bytes goes in at once.
         const std::size_t start = pos++;
-        while (pos < n && text[pos] != '/' && text[pos] != '[' &&
-               text[pos] != '#') {
+        while (pos < n && data[pos] != '/' && data[pos] != '[' &&
+               data[pos] != '#') {
             ++pos;
         }
-        key.append(text, start, pos - start);
+        key.append(data + start, pos - start);
     }
 }
 
-bool StartsWith(const std::string& text, std::size_t pos, const char* prefix) {
-    for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
-        if (pos + i >= text.size() || text[pos + i] != prefix[i]) return false;
-    }
-    return true;
+bool StartsWith(std::string_view text, std::size_t pos,
+                std::string_view prefix) {
+    return text.size() - pos >= prefix.size() &&
+           text.compare(pos, prefix.size(), prefix) == 0;
 }
 
 }  // namespace
 
-Query ParseQueryPrefix(const std::string& text) {
+Query ParseQueryPrefix(std::string_view text) {
+    const bool typeOnly = StartsWith(text, 0, "type:");
+    Query query = ParseQueryMode(text, typeOnly ? 5 : 0);
+    query.typeOnly = typeOnly;
+    return query;
+}
+
+Query ParseQueryMode(std::string_view text, std::size_t pos) {
     Query query;
-    std::size_t pos = 0;
-    if (StartsWith(text, pos, "type:")) {
-        query.typeOnly = true;
-        pos += 5;
-    }
     if (StartsWith(text, pos, "length:")) {
         query.mode = Query::Mode::Length;
         pos += 7;
@@ -63,8 +67,8 @@ Query ParseQueryPrefix(const std::string& text) {
     return query;
 }
 
-ParseResult ParseRoot(const std::string& text, std::size_t& pos,
-                      bool& trailerKey, Step& root) {
+ParseResult ParseRoot(std::string_view text, std::size_t& pos, bool& trailerKey,
+                      Step& root) {
     root.kind = Step::Kind::Key;
     if (pos < text.size() && text[pos] == '/') {
         trailerKey = true;
@@ -77,7 +81,7 @@ ParseResult ParseRoot(const std::string& text, std::size_t& pos,
     return root.key.size() == 1 ? ParseResult::Malformed : ParseResult::Ok;
 }
 
-ParseResult ParseStep(const std::string& text, std::size_t& pos, Step& step) {
+ParseResult ParseStep(std::string_view text, std::size_t& pos, Step& step) {
     const std::size_t n = text.size();
     if (pos >= n) return ParseResult::End;
     if (text[pos] == '/') {

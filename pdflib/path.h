@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace pdflib {
 
@@ -20,7 +21,9 @@ struct Query {
     std::size_t pathStart = 0;  // offset of the path in the query text
 };
 
-Query ParseQueryPrefix(const std::string& text);
+Query ParseQueryPrefix(std::string_view text);
+// The "length:" or "pcosid:" prefix at `pos` alone (typeOnly stays false).
+Query ParseQueryMode(std::string_view text, std::size_t pos);
 
 struct Step {
     enum class Kind { Key, Index };
@@ -35,11 +38,11 @@ enum class ParseResult { Ok, End, Malformed };
 
 // The root at `pos`: a trailer key (trailerKey set, key in `root.key`) or
 // a pseudo name (in `root.key`). Advances `pos` past it.
-ParseResult ParseRoot(const std::string& text, std::size_t& pos,
-                      bool& trailerKey, Step& root);
+ParseResult ParseRoot(std::string_view text, std::size_t& pos, bool& trailerKey,
+                      Step& root);
 
 // The next step at `pos`; End when `pos` is at the end of the text.
-ParseResult ParseStep(const std::string& text, std::size_t& pos, Step& step);
+ParseResult ParseStep(std::string_view text, std::size_t& pos, Step& step);
 
 }  // namespace pdflib
 

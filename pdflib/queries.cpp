@@ -78,23 +78,26 @@ Position Required(Document& doc, const std::string& query, std::size_t start) {
 
 }  // namespace
 
+int QueryType(Document& doc, std::string_view query) {
+    const Query q = ParseQueryMode(query, 0);
+    try {
+        const Position* found = nullptr;
+        const Resolver::Outcome outcome =
+            doc.resolver().Resolve(query.substr(q.pathStart), found, true);
+        if (outcome != Resolver::Outcome::Found) return kNothing;
+        if (q.mode != Query::Mode::Value) return kNumber;
+        return TypeOf(*found);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return kNothing;  // damaged data: nothing there to show
+    }
+}
+
 double QueryNumber(Document& doc, const std::string& query) {
     const Query q = ParseQueryPrefix(query);
+    if (q.typeOnly) return QueryType(doc, std::string_view(query).substr(5));
     Position position;
-    if (q.typeOnly) {
-        try {
-            const Position* found = nullptr;
-            const Resolver::Outcome outcome =
-                doc.resolver().Resolve(query, q.pathStart, found);
-            if (outcome != Resolver::Outcome::Found) return kNothing;
-            if (q.mode != Query::Mode::Value) return kNumber;
-            return TypeOf(*found);
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception&) {
-            return kNothing;  // damaged data: nothing there to show
-        }
-    }
     if (q.mode != Query::Mode::Value) {
         const Resolver::Outcome outcome = OnDamage(query, [&] {
             return doc.resolver().Resolve(query, q.pathStart, position);

@@ -1,6 +1,9 @@
 #include "pdflib/resolver.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
+#include <map>
 
 #include "pdflib/stream_data.h"
 
@@ -150,10 +153,97 @@ QPDFObjectHandle StreamOf(const Position& position) {
     return {};
 }
 
+namespace {
+
+// FNV-1a: short keys, hashed once per look-up.
+std::size_t HashKey(const std::string& key) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : key) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash);
+}
+
+// A table is worth its copy for a container asked for many keys; one of
+// more entries than this is searched through qpdf instead.
+constexpr std::size_t kMaxTableEntries = 512;
+
+// The number of leading bytes `a` and `b` share, eight at a time: every
+// query compares its path with the previous one.
+std::size_t CommonPrefix(const char* a, const char* b, std::size_t n) {
+    std::size_t i = 0;
+    while (i + 8 <= n) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) break;
+        i += 8;
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
+}  // namespace
+
+void KeyTable::Insert(std::string key, Position value) {
+    const std::size_t hash = HashKey(key);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    while (slots_[slot] != 0) {
+        const Entry& entry = entries_[slots_[slot] - 1];
+        if (entry.hash == hash && entry.key == key) return;  // first wins
+        slot = (slot + 1) & mask;
+    }
+    entries_.push_back(Entry{hash, std::move(key), std::move(value)});
+    slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+}
+
+bool KeyTable::Build(const Position& container) {
+    entries_.clear();
+    slots_.clear();
+    std::map<std::string, QPDFObjectHandle> items;
+    QPDFObjectHandle dict = DictionaryFor(container);
+    if (dict.isInitialized()) items = dict.getDictAsMap();
+    const std::size_t pseudoCount =
+        container.pseudo ? container.pseudo->keys.size() : 0;
+    const std::size_t count = pseudoCount + items.size();
+    if (count > kMaxTableEntries) {
+        return false;
+    }
+    std::size_t slotCount = 8;
+    while (slotCount < 2 * count) slotCount *= 2;
+    slots_.assign(slotCount, 0);
+    entries_.reserve(count);
+    // Pseudo keys first: they shadow real keys of the same name.
+    if (container.pseudo) {
+        for (const auto& entry : container.pseudo->keys) {
+            Insert("/" + entry.first, Position::Of(entry.second));
+        }
+    }
+    for (auto& item : items) {
+        Position value;
+        value.object = std::move(item.second);
+        Insert(item.first, std::move(value));
+    }
+    return true;
+}
+
+const Position* KeyTable::Find(const std::string& key) const {
+    const std::size_t hash = HashKey(key);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask; slots_[slot] != 0;
+         slot = (slot + 1) & mask) {
+        const Entry& entry = entries_[slots_[slot] - 1];
+        if (entry.hash == hash && entry.key == key) return &entry.value;
+    }
+    return nullptr;
+}
+
 void Resolver::Clear() {
     last_.clear();
-    ends_.clear();
-    positions_.clear();
+    levels_.clear();
     entriesOwner_ = Position();
     entries_.clear();
 }
@@ -197,44 +287,72 @@ const std::vector<std::pair<std::string, Position>>& Resolver::EntriesOf(
     return entries_;
 }
 
-Resolver::Outcome Resolver::StepInto(const Position& from, const Step& step,
+Resolver::Outcome Resolver::StepInto(Level& level, const Step& step,
                                      Position& to) {
+    const Position& from = level.position;
     to = Position();
-    if (step.kind == Step::Kind::Index) {
-        if (from.pseudo && from.pseudo->kind == Node::Kind::PseudoArray) {
-            NodePtr element =
-                step.tooLarge ? nullptr : from.pseudo->Element(step.index);
-            if (!element) return Outcome::OutOfRange;
-            to = Position::Of(element);
-            return Outcome::Found;
-        }
-        if (!from.pseudo) {
-            QPDFObjectHandle o = from.object;
-            const int type = TypeOf(from);
-            if (type == kArray) {
-                const int n = o.getArrayNItems();
-                if (step.tooLarge ||
-                    step.index >= static_cast<std::size_t>(n)) {
-                    return Outcome::OutOfRange;
-                }
-                to.object = o.getArrayItem(static_cast<int>(step.index));
-                return Outcome::Found;
-            }
-            if (type != kDictionary && type != kStream && type != kFStream) {
-                return Outcome::Nowhere;
-            }
-        }
-        const auto& entries = EntriesOf(from);
-        if (step.tooLarge || step.index >= entries.size()) {
-            return Outcome::OutOfRange;
-        }
-        to = entries[step.index].second;
+    if (step.kind == Step::Kind::Key) return KeyStep(level, step, to);
+    if (from.pseudo && from.pseudo->kind == Node::Kind::PseudoArray) {
+        NodePtr element =
+            step.tooLarge ? nullptr : from.pseudo->Element(step.index);
+        if (!element) return Outcome::OutOfRange;
+        to = Position::Of(element);
         return Outcome::Found;
     }
-
-    if (from.pseudo) {
-        if (from.pseudo->kind != Node::Kind::PseudoDict)
+    if (!from.pseudo) {
+        QPDFObjectHandle o = from.object;
+        const int type = TypeOf(from);
+        if (type == kArray) {
+            const int n = o.getArrayNItems();
+            if (step.tooLarge || step.index >= static_cast<std::size_t>(n)) {
+                return Outcome::OutOfRange;
+            }
+            to.object = o.getArrayItem(static_cast<int>(step.index));
+            return Outcome::Found;
+        }
+        if (type != kDictionary && type != kStream && type != kFStream) {
             return Outcome::Nowhere;
+        }
+    }
+    const auto& entries = EntriesOf(from);
+    if (step.tooLarge || step.index >= entries.size()) {
+        return Outcome::OutOfRange;
+    }
+    to = entries[step.index].second;
+    return Outcome::Found;
+}
+
+Resolver::Outcome Resolver::KeyStep(Level& level, const Step& step,
+                                    Position& to) {
+    const Position& from = level.position;
+    if (from.pseudo && from.pseudo->kind != Node::Kind::PseudoDict) {
+        return Outcome::Nowhere;
+    }
+    if (!from.pseudo) {
+        const int type = TypeOf(from);
+        if (type != kDictionary && type != kStream && type != kFStream) {
+            return Outcome::Nowhere;
+        }
+    }
+    // A container asked for a few keys is likely asked for many more (an
+    // object walk tries a whole key list): from the fourth on, its
+    // entries come from a table made once.
+    if (!level.table && level.keyLookups != UINT_MAX &&
+        ++level.keyLookups >= 4) {
+        auto table = std::make_unique<KeyTable>();
+        if (table->Build(from)) {
+            level.table = std::move(table);
+        } else {
+            level.keyLookups = UINT_MAX;  // too large: never again
+        }
+    }
+    if (level.table) {
+        const Position* found = level.table->Find(step.key);
+        if (found == nullptr) return Outcome::Nowhere;
+        to = *found;
+        return TypeOf(to) == kNothing ? Outcome::Nowhere : Outcome::Found;
+    }
+    if (from.pseudo) {
         for (const auto& entry : from.pseudo->keys) {
             if (step.key.compare(1, std::string::npos, entry.first) == 0) {
                 to = Position::Of(entry.second);
@@ -262,25 +380,35 @@ Resolver::Outcome Resolver::Resolve(const std::string& text, std::size_t start,
 
 Resolver::Outcome Resolver::Resolve(const std::string& text, std::size_t start,
                                     const Position*& out) {
-    const std::size_t length = text.size() - start;
-    const char* path = text.data() + start;
+    return Resolve(std::string_view(text).substr(start), out);
+}
+
+Resolver::Outcome Resolver::Resolve(std::string_view path, const Position*& out,
+                                    bool typeOnly) {
+    const std::size_t length = path.size();
+    const char* data = path.data();
 
     // The deepest remembered step whose path text this one shares.
-    std::size_t common = 0;
-    const std::size_t most = std::min(length, last_.size());
-    while (common < most && path[common] == last_[common]) ++common;
-    std::size_t keep = ends_.size();
+    const std::size_t common =
+        CommonPrefix(data, last_.data(), std::min(length, last_.size()));
+    std::size_t keep = levels_.size();
     while (keep > 0) {
-        const std::size_t end = ends_[keep - 1];
+        const std::size_t end = levels_[keep - 1].end;
         if (end <= common &&
-            (end == length || path[end] == '/' || path[end] == '[')) {
+            (end == length || data[end] == '/' || data[end] == '[')) {
             break;
         }
         --keep;
     }
-    ends_.resize(keep);
-    positions_.resize(keep);
-    last_.assign(path, length);
+    levels_.resize(keep);
+    last_.replace(common, std::string::npos, data + common, length - common);
+
+    // Nothing lies below a boolean, number, name or string: the walk of an
+    // object tries a whole key list under each of them.
+    if (typeOnly && keep > 0 && levels_.back().end < length) {
+        const int type = levels_.back().position.type;
+        if (type >= kBoolean && type <= kString) return Outcome::Nowhere;
+    }
 
     struct ClearOnThrow {
         Resolver* self;
@@ -294,15 +422,16 @@ Resolver::Outcome Resolver::Resolve(const std::string& text, std::size_t start,
     // reported as out of range or missing rather than malformed.
     auto fail = [&](Outcome outcome, std::size_t at) {
         guard.armed = false;
+        if (typeOnly) return Outcome::Nowhere;
         failedAt_ = at;
-        if (at >= last_.size()) return outcome;
+        if (at >= length) return outcome;
         std::size_t rest = at;
         Step scratch;
         ParseResult more;
-        while ((more = ParseStep(last_, rest, scratch)) == ParseResult::Ok) {
+        while ((more = ParseStep(path, rest, scratch)) == ParseResult::Ok) {
         }
         if (more == ParseResult::Malformed) {
-            failedAt_ = std::min(rest + 1, last_.size());
+            failedAt_ = std::min(rest + 1, length);
             return Outcome::Malformed;
         }
         return outcome;
@@ -312,7 +441,7 @@ Resolver::Outcome Resolver::Resolve(const std::string& text, std::size_t start,
     if (keep == 0) {
         Position here;
         bool trailerKey = false;
-        if (ParseRoot(last_, pos, trailerKey, step_) != ParseResult::Ok) {
+        if (ParseRoot(path, pos, trailerKey, step_) != ParseResult::Ok) {
             failedAt_ = pos;
             guard.armed = false;
             return Outcome::Malformed;
@@ -330,30 +459,34 @@ Resolver::Outcome Resolver::Resolve(const std::string& text, std::size_t start,
             here = Position::Of(node);
         }
         TypeOf(here);
-        ends_.push_back(pos);
-        positions_.push_back(std::move(here));
+        Level root;
+        root.end = pos;
+        root.position = std::move(here);
+        levels_.push_back(std::move(root));
     } else {
-        pos = ends_.back();
+        pos = levels_.back().end;
     }
 
     while (true) {
         const std::size_t stepStart = pos;
-        const ParseResult parsed = ParseStep(last_, pos, step_);
+        const ParseResult parsed = ParseStep(path, pos, step_);
         if (parsed == ParseResult::End) break;
         if (parsed == ParseResult::Malformed) {
-            failedAt_ = std::min(std::max(pos, stepStart + 1), last_.size());
+            failedAt_ = std::min(std::max(pos, stepStart + 1), length);
             guard.armed = false;
             return Outcome::Malformed;
         }
         Position next;
-        const Outcome outcome = StepInto(positions_.back(), step_, next);
+        const Outcome outcome = StepInto(levels_.back(), step_, next);
         if (outcome != Outcome::Found) return fail(outcome, pos);
         TypeOf(next);  // remembered with the position
-        ends_.push_back(pos);
-        positions_.push_back(std::move(next));
+        Level level;
+        level.end = pos;
+        level.position = std::move(next);
+        levels_.push_back(std::move(level));
     }
     guard.armed = false;
-    out = &positions_.back();
+    out = &levels_.back().position;
     return Outcome::Found;
 }
 
