@@ -112,6 +112,15 @@ pdflib::Document& DocumentOf(PDF* p, int doc) {
     return *p->documents[static_cast<std::size_t>(doc)];
 }
 
+bool IsTypeTemplate(const char* fmt) {
+    static const char kTypeTemplate[] = "type:%s";
+    if (fmt == nullptr) return false;
+    for (std::size_t i = 0; i < sizeof kTypeTemplate; ++i) {
+        if (fmt[i] != kTypeTemplate[i]) return false;
+    }
+    return true;
+}
+
 // The formatted path of a "type:%s" query.
 Formatted FormatTypePath(std::string& out, const char* text) {
     if (text == nullptr) return Formatted::NoPath;
@@ -137,7 +146,7 @@ bool FastTypeQuery(PDF* p, int doc, const char* text, double& result) {
     pdflib::Document& document = *p->documents[static_cast<std::size_t>(doc)];
     try {
         result = pdflib::QueryType(document, text);
-        document.DropWarnings();
+        if (document.resolver().Stepped()) document.DropWarnings();
         return true;
     } catch (...) {
         return false;
@@ -259,7 +268,7 @@ double PDF_pcos_get_number(PDF* p, int doc, const char* path, ...) {
     va_list args;
     va_start(args, path);
     Formatted formatted = Formatted::Ok;
-    if (path != nullptr && std::strcmp(path, "type:%s") == 0) {
+    if (IsTypeTemplate(path)) {
         const char* text = va_arg(args, const char*);
         va_end(args);
         double type = 0;

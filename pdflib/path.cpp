@@ -11,38 +11,52 @@ int HexValue(char c) {
     return -1;
 }
 
-// Reads a key up to the next "/" or "[", decoding #xx; the key is stored
-// after a "/", as qpdf spells dictionary keys. Runs for every query: a key
-// without "#" goes in with one append.
-void ReadKey(std::string_view text, std::size_t& pos, std::string& key) {
+// Reads a key up to the next "/" or "[", decoding #xx. Runs for every
+// query: a key without "#" is left where it is in the text, and hashed
+// while it is scanned.
+void ReadKey(std::string_view text, std::size_t& pos, Step& step) {
     const char* data = text.data();
     const std::size_t n = text.size();
+    const std::size_t start = pos;
+    std::uint64_t hash = kKeyHashStart;
+    bool escaped = false;
+    while (pos < n) {
+        const char c = data[pos];
+        if (c == '/' || c == '[') break;
+        escaped |= c == '#';
+        hash = (hash ^ static_cast<unsigned char>(c)) * kKeyHashFactor;
+        ++pos;
+    }
+    step.kind = Step::Kind::Key;
+    step.qpdfKeyMade = false;
+    if (!escaped) {
+        step.name = std::string_view(data + start, pos - start);
+        step.hash = hash;
+        return;
+    }
+    std::string& key = step.decoded;
     key.clear();
-    key += '/';
-    while (pos < n && data[pos] != '/' && data[pos] != '[') {
-        if (data[pos] == '#' && pos + 2 < n) {
-            const int hi = HexValue(data[pos + 1]);
-            const int lo = HexValue(data[pos + 2]);
+    for (std::size_t i = start; i < pos; ++i) {
+        if (data[i] == '#' && i + 2 < pos) {
+            const int hi = HexValue(data[i + 1]);
+            const int lo = HexValue(data[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 key += static_cast<char>((hi << 4) | lo);
-                pos += 3;
+                i += 2;
                 continue;
             }
         }
-        // A run of plain bytes goes in at once.
-        const std::size_t start = pos++;
-        while (pos < n && data[pos] != '/' && data[pos] != '[' &&
-               data[pos] != '#') {
-            ++pos;
-        }
-        key.append(data + start, pos - start);
+        key += data[i];
     }
+    step.name = key;
+    step.hash = KeyHash(key);
 }
 
-bool StartsWith(std::string_view text, std::size_t pos,
-                std::string_view prefix) {
-    return text.size() - pos >= prefix.size() &&
-           text.compare(pos, prefix.size(), prefix) == 0;
+bool StartsWith(std::string_view text, std::size_t pos, const char* prefix) {
+    for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
+        if (pos + i >= text.size() || text[pos + i] != prefix[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -56,10 +70,12 @@ Query ParseQueryPrefix(std::string_view text) {
 
 Query ParseQueryMode(std::string_view text, std::size_t pos) {
     Query query;
-    if (StartsWith(text, pos, "length:")) {
+    // Asked for every query: most paths start with neither prefix.
+    const char first = pos < text.size() ? text[pos] : '\0';
+    if (first == 'l' && StartsWith(text, pos, "length:")) {
         query.mode = Query::Mode::Length;
         pos += 7;
-    } else if (StartsWith(text, pos, "pcosid:")) {
+    } else if (first == 'p' && StartsWith(text, pos, "pcosid:")) {
         query.mode = Query::Mode::PcosId;
         pos += 7;
     }
@@ -73,12 +89,12 @@ ParseResult ParseRoot(std::string_view text, std::size_t& pos, bool& trailerKey,
     if (pos < text.size() && text[pos] == '/') {
         trailerKey = true;
         ++pos;
-        ReadKey(text, pos, root.key);
+        ReadKey(text, pos, root);
         return ParseResult::Ok;
     }
     trailerKey = false;
-    ReadKey(text, pos, root.key);
-    return root.key.size() == 1 ? ParseResult::Malformed : ParseResult::Ok;
+    ReadKey(text, pos, root);
+    return root.name.empty() ? ParseResult::Malformed : ParseResult::Ok;
 }
 
 ParseResult ParseStep(std::string_view text, std::size_t& pos, Step& step) {
@@ -86,8 +102,7 @@ ParseResult ParseStep(std::string_view text, std::size_t& pos, Step& step) {
     if (pos >= n) return ParseResult::End;
     if (text[pos] == '/') {
         ++pos;
-        step.kind = Step::Kind::Key;
-        ReadKey(text, pos, step.key);
+        ReadKey(text, pos, step);
         return ParseResult::Ok;
     }
     // text[pos] == '[': a key stops only at "/" or "[".

@@ -155,16 +155,6 @@ QPDFObjectHandle StreamOf(const Position& position) {
 
 namespace {
 
-// FNV-1a: short keys, hashed once per look-up.
-std::size_t HashKey(const std::string& key) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : key) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    return static_cast<std::size_t>(hash);
-}
-
 // A table is worth its copy for a container asked for many keys; one of
 // more entries than this is searched through qpdf instead.
 constexpr std::size_t kMaxTableEntries = 512;
@@ -178,7 +168,15 @@ std::size_t CommonPrefix(const char* a, const char* b, std::size_t n) {
         std::uint64_t y;
         std::memcpy(&x, a + i, 8);
         std::memcpy(&y, b + i, 8);
-        if (x != y) break;
+        if (x != y) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            // The lowest differing bit lies in the first differing byte.
+            return i + static_cast<std::size_t>(__builtin_ctzll(x ^ y)) / 8;
+#else
+            break;
+#endif
+        }
         i += 8;
     }
     while (i < n && a[i] == b[i]) ++i;
@@ -188,9 +186,9 @@ std::size_t CommonPrefix(const char* a, const char* b, std::size_t n) {
 }  // namespace
 
 void KeyTable::Insert(std::string key, Position value) {
-    const std::size_t hash = HashKey(key);
+    const std::uint64_t hash = KeyHash(key);
     const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = hash & mask;
+    std::size_t slot = static_cast<std::size_t>(hash) & mask;
     while (slots_[slot] != 0) {
         const Entry& entry = entries_[slots_[slot] - 1];
         if (entry.hash == hash && entry.key == key) return;  // first wins
@@ -209,9 +207,7 @@ bool KeyTable::Build(const Position& container) {
     const std::size_t pseudoCount =
         container.pseudo ? container.pseudo->keys.size() : 0;
     const std::size_t count = pseudoCount + items.size();
-    if (count > kMaxTableEntries) {
-        return false;
-    }
+    if (count > kMaxTableEntries) return false;
     std::size_t slotCount = 8;
     while (slotCount < 2 * count) slotCount *= 2;
     slots_.assign(slotCount, 0);
@@ -219,30 +215,33 @@ bool KeyTable::Build(const Position& container) {
     // Pseudo keys first: they shadow real keys of the same name.
     if (container.pseudo) {
         for (const auto& entry : container.pseudo->keys) {
-            Insert("/" + entry.first, Position::Of(entry.second));
+            Insert(entry.first, Position::Of(entry.second));
         }
     }
     for (auto& item : items) {
         Position value;
         value.object = std::move(item.second);
-        Insert(item.first, std::move(value));
+        Insert(item.first.substr(1), std::move(value));  // qpdf's "/" off
     }
     return true;
 }
 
-const Position* KeyTable::Find(const std::string& key) const {
-    const std::size_t hash = HashKey(key);
+const Position* KeyTable::Find(std::string_view name,
+                               std::uint64_t hash) const {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask; slots_[slot] != 0;
-         slot = (slot + 1) & mask) {
+    for (std::size_t slot = static_cast<std::size_t>(hash) & mask;
+         slots_[slot] != 0; slot = (slot + 1) & mask) {
         const Entry& entry = entries_[slots_[slot] - 1];
-        if (entry.hash == hash && entry.key == key) return &entry.value;
+        if (entry.hash == hash && entry.key.size() == name.size() &&
+            std::memcmp(entry.key.data(), name.data(), name.size()) == 0) {
+            return &entry.value;
+        }
     }
     return nullptr;
 }
 
 void Resolver::Clear() {
-    last_.clear();
+    lastLength_ = 0;
     levels_.clear();
     entriesOwner_ = Position();
     entries_.clear();
@@ -287,8 +286,7 @@ const std::vector<std::pair<std::string, Position>>& Resolver::EntriesOf(
     return entries_;
 }
 
-Resolver::Outcome Resolver::StepInto(Level& level, const Step& step,
-                                     Position& to) {
+Resolver::Outcome Resolver::StepInto(Level& level, Step& step, Position& to) {
     const Position& from = level.position;
     to = Position();
     if (step.kind == Step::Kind::Key) return KeyStep(level, step, to);
@@ -322,8 +320,7 @@ Resolver::Outcome Resolver::StepInto(Level& level, const Step& step,
     return Outcome::Found;
 }
 
-Resolver::Outcome Resolver::KeyStep(Level& level, const Step& step,
-                                    Position& to) {
+Resolver::Outcome Resolver::KeyStep(Level& level, Step& step, Position& to) {
     const Position& from = level.position;
     if (from.pseudo && from.pseudo->kind != Node::Kind::PseudoDict) {
         return Outcome::Nowhere;
@@ -347,14 +344,14 @@ Resolver::Outcome Resolver::KeyStep(Level& level, const Step& step,
         }
     }
     if (level.table) {
-        const Position* found = level.table->Find(step.key);
+        const Position* found = level.table->Find(step.name, step.hash);
         if (found == nullptr) return Outcome::Nowhere;
         to = *found;
         return TypeOf(to) == kNothing ? Outcome::Nowhere : Outcome::Found;
     }
     if (from.pseudo) {
         for (const auto& entry : from.pseudo->keys) {
-            if (step.key.compare(1, std::string::npos, entry.first) == 0) {
+            if (step.name == entry.first) {
                 to = Position::Of(entry.second);
                 return TypeOf(to) == kNothing ? Outcome::Nowhere
                                               : Outcome::Found;
@@ -364,8 +361,9 @@ Resolver::Outcome Resolver::KeyStep(Level& level, const Step& step,
     QPDFObjectHandle dict = DictionaryFor(from);
     if (!dict.isInitialized()) return Outcome::Nowhere;
     // hasKey first: getKey would make a null object for a missing key.
-    if (!dict.hasKey(step.key)) return Outcome::Nowhere;
-    to.object = dict.getKey(step.key);
+    const std::string& key = step.QpdfKey();
+    if (!dict.hasKey(key)) return Outcome::Nowhere;
+    to.object = dict.getKey(key);
     // A missing key and a null value alike lead nowhere.
     return TypeOf(to) == kNothing ? Outcome::Nowhere : Outcome::Found;
 }
@@ -390,7 +388,7 @@ Resolver::Outcome Resolver::Resolve(std::string_view path, const Position*& out,
 
     // The deepest remembered step whose path text this one shares.
     const std::size_t common =
-        CommonPrefix(data, last_.data(), std::min(length, last_.size()));
+        CommonPrefix(data, last_.data(), std::min(length, lastLength_));
     std::size_t keep = levels_.size();
     while (keep > 0) {
         const std::size_t end = levels_[keep - 1].end;
@@ -401,8 +399,15 @@ Resolver::Outcome Resolver::Resolve(std::string_view path, const Position*& out,
         --keep;
     }
     levels_.resize(keep);
-    last_.replace(common, std::string::npos, data + common, length - common);
+    // The new path replaces the old one from where they differ; the
+    // buffer only grows.
+    if (last_.size() < length) last_.resize(std::max(length, 2 * last_.size()));
+    if (length > common) {
+        std::memcpy(last_.data() + common, data + common, length - common);
+    }
+    lastLength_ = length;
 
+    stepped_ = false;
     // Nothing lies below a boolean, number, name or string: the walk of an
     // object tries a whole key list under each of them.
     if (typeOnly && keep > 0 && levels_.back().end < length) {
@@ -438,6 +443,7 @@ Resolver::Outcome Resolver::Resolve(std::string_view path, const Position*& out,
     };
 
     std::size_t pos = 0;
+    stepped_ = true;
     if (keep == 0) {
         Position here;
         bool trailerKey = false;
@@ -449,12 +455,12 @@ Resolver::Outcome Resolver::Resolve(std::string_view path, const Position*& out,
         if (trailerKey) {
             QPDFObjectHandle trailer = roots_.Trailer();
             QPDFObjectHandle value = trailer.isDictionary()
-                                         ? trailer.getKey(step_.key)
+                                         ? trailer.getKey(step_.QpdfKey())
                                          : QPDFObjectHandle();
             if (!Present(value)) return fail(Outcome::Nowhere, pos);
             here.object = value;
         } else {
-            NodePtr node = roots_.Pseudo(step_.key.substr(1));
+            NodePtr node = roots_.Pseudo(std::string(step_.name));
             if (!node) return fail(Outcome::Nowhere, pos);
             here = Position::Of(node);
         }

@@ -6,6 +6,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,13 +72,14 @@ public:
     // False when the container has too many entries to be worth copying;
     // the table is then empty and must not be used.
     bool Build(const Position& container);
-    // The value under `key` (spelt with its leading "/"), or null.
-    const Position* Find(const std::string& key) const;
+    // The value under the key `name` (without qpdf's leading "/"), whose
+    // KeyHash is `hash`; null when there is none.
+    const Position* Find(std::string_view name, std::uint64_t hash) const;
 
 private:
     struct Entry {
-        std::size_t hash;
-        std::string key;  // with the leading "/"
+        std::uint64_t hash;
+        std::string key;  // without the leading "/"
         Position value;
     };
     void Insert(std::string key, Position value);
@@ -107,7 +109,13 @@ public:
 
     // The path up to and including the step where the last Resolve failed;
     // made only when asked, for an error message.
-    std::string FailedStep() const { return last_.substr(0, failedAt_); }
+    std::string FailedStep() const {
+        return std::string(last_.data(), std::min(failedAt_, lastLength_));
+    }
+
+    // Whether the last Resolve read any object (and so may have made qpdf
+    // warn); false when remembered positions answered it all.
+    bool Stepped() const { return stepped_; }
 
     // Forgets the remembered positions.
     void Clear();
@@ -121,16 +129,18 @@ private:
         std::unique_ptr<KeyTable> table;  // made once keys are asked often
     };
 
-    Outcome StepInto(Level& from, const Step& step, Position& to);
-    Outcome KeyStep(Level& from, const Step& step, Position& to);
+    Outcome StepInto(Level& from, Step& step, Position& to);
+    Outcome KeyStep(Level& from, Step& step, Position& to);
     const std::vector<std::pair<std::string, Position>>& EntriesOf(
         const Position& container);
 
     RootSource& roots_;
-    std::string last_;           // the previous path
-    std::vector<Level> levels_;  // its resolved steps, root first
-    Step step_;                  // reused between queries
-    std::size_t failedAt_ = 0;   // where the last Resolve failed
+    std::vector<char> last_;      // the previous path: its first
+    std::size_t lastLength_ = 0;  // lastLength_ bytes
+    std::vector<Level> levels_;   // its resolved steps, root first
+    Step step_;                   // reused between queries
+    std::size_t failedAt_ = 0;    // where the last Resolve failed
+    bool stepped_ = false;
 
     // The sorted entries of the container indexed last, for [i] passes.
     Position entriesOwner_;
