@@ -112,13 +112,11 @@ pdflib::Document& DocumentOf(PDF* p, int doc) {
     return *p->documents[static_cast<std::size_t>(doc)];
 }
 
+// Spelt out: asked for every query, where strcmp costs a call.
 bool IsTypeTemplate(const char* fmt) {
-    static const char kTypeTemplate[] = "type:%s";
-    if (fmt == nullptr) return false;
-    for (std::size_t i = 0; i < sizeof kTypeTemplate; ++i) {
-        if (fmt[i] != kTypeTemplate[i]) return false;
-    }
-    return true;
+    return fmt != nullptr && fmt[0] == 't' && fmt[1] == 'y' && fmt[2] == 'p' &&
+           fmt[3] == 'e' && fmt[4] == ':' && fmt[5] == '%' && fmt[6] == 's' &&
+           fmt[7] == '\0';
 }
 
 // The formatted path of a "type:%s" query.

@@ -71,11 +71,13 @@ Query ParseQueryPrefix(std::string_view text) {
 Query ParseQueryMode(std::string_view text, std::size_t pos) {
     Query query;
     // Asked for every query: most paths start with neither prefix.
-    const char first = pos < text.size() ? text[pos] : '\0';
-    if (first == 'l' && StartsWith(text, pos, "length:")) {
+    const bool two = text.size() - pos >= 2;
+    if (two && text[pos] == 'l' && text[pos + 1] == 'e' &&
+        StartsWith(text, pos, "length:")) {
         query.mode = Query::Mode::Length;
         pos += 7;
-    } else if (first == 'p' && StartsWith(text, pos, "pcosid:")) {
+    } else if (two && text[pos] == 'p' && text[pos + 1] == 'c' &&
+               StartsWith(text, pos, "pcosid:")) {
         query.mode = Query::Mode::PcosId;
         pos += 7;
     }
