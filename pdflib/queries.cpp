@@ -163,10 +163,25 @@ const std::string& QueryStream(Document& doc, const std::string& query,
         if (type != kStream && type != kFStream)
             WrongType(query, type, "a stream");
         Log& log = doc.log();
-        ReadStreamData(StreamOf(position), type == kStream, limit, buffer,
+        QPDFObjectHandle stream = StreamOf(position);
+        const bool decode = type == kStream;
+        const QPDFObjGen id = stream.getObjGen();
+        StreamCache& cache = doc.streamCache();
+        if (const std::string* kept = cache.Find(id, decode, limit)) {
+            buffer = *kept;
+            return 0;
+        }
+        bool warned = doc.pdf().anyWarnings();
+        ReadStreamData(stream, decode, limit, buffer,
                        [&](const std::string& why) {
+                           warned = true;
                            log.Write("warning: " + Quote(query) + ": " + why);
                        });
+        // Data that came with a warning is read again next time, so that
+        // each read logs it.
+        if (!warned && !doc.pdf().anyWarnings() && stream.isIndirect()) {
+            cache.Keep(id, decode, limit, buffer);
+        }
         return 0;
     });
     return buffer;
