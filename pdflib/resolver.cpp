@@ -5,6 +5,10 @@
 #include <cstring>
 #include <map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "pdflib/stream_data.h"
 
 namespace pdflib {
@@ -163,6 +167,20 @@ constexpr std::size_t kMaxTableEntries = 512;
 // query compares its path with the previous one.
 std::size_t CommonPrefix(const char* a, const char* b, std::size_t n) {
     std::size_t i = 0;
+#if defined(__SSE2__)
+    while (i + 16 <= n) {
+        const __m128i x =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const unsigned equal =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+        if (equal != 0xFFFF) {
+            return i + static_cast<std::size_t>(__builtin_ctz(~equal));
+        }
+        i += 16;
+    }
+#endif
     while (i + 8 <= n) {
         std::uint64_t x;
         std::uint64_t y;
@@ -398,6 +416,15 @@ Resolver::Outcome Resolver::Resolve(std::string_view path, const Position*& out,
         }
         --keep;
     }
+    stepped_ = false;
+    // Nothing lies below a boolean, number, name or string: the walk of an
+    // object tries a whole key list under each of them. The remembered
+    // path and steps stay as they are: they still describe each other.
+    if (typeOnly && keep > 0 && levels_[keep - 1].end < length) {
+        const int type = levels_[keep - 1].position.type;
+        if (type >= kBoolean && type <= kString) return Outcome::Nowhere;
+    }
+
     levels_.resize(keep);
     // The new path replaces the old one from where they differ; the
     // buffer only grows.
@@ -406,14 +433,6 @@ Resolver::Outcome Resolver::Resolve(std::string_view path, const Position*& out,
         std::memcpy(last_.data() + common, data + common, length - common);
     }
     lastLength_ = length;
-
-    stepped_ = false;
-    // Nothing lies below a boolean, number, name or string: the walk of an
-    // object tries a whole key list under each of them.
-    if (typeOnly && keep > 0 && levels_.back().end < length) {
-        const int type = levels_.back().position.type;
-        if (type >= kBoolean && type <= kString) return Outcome::Nowhere;
-    }
 
     struct ClearOnThrow {
         Resolver* self;

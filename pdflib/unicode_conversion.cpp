@@ -113,12 +113,16 @@ void AppendUtf16(std::string& out, char32_t cp, bool big) {
     }
 }
 
+// Looks at 64 bytes at a time, so that binary data fails early.
 bool IsAscii(const char* bytes, std::size_t count) {
-    unsigned char any = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        any |= static_cast<unsigned char>(bytes[i]);
+    std::size_t i = 0;
+    while (i < count) {
+        const std::size_t end = count - i < 64 ? count : i + 64;
+        unsigned char any = 0;
+        for (; i < end; ++i) any |= static_cast<unsigned char>(bytes[i]);
+        if (any >= 0x80) return false;
     }
-    return any < 0x80;
+    return true;
 }
 
 bool LittleEndianHost() {
