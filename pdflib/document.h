@@ -17,6 +17,7 @@
 #include "pdflib/node.h"
 #include "pdflib/page_tree.h"
 #include "pdflib/resolver.h"
+#include "pdflib/stream_cache.h"
 
 namespace pdflib {
 
@@ -35,6 +36,7 @@ public:
 
     Resolver& resolver() { return resolver_; }
     std::string& streamBuffer() { return streamBuffer_; }
+    StreamCache& streamCache() { return streamCache_; }
     Log& log() { return log_; }
     QPDF& pdf() { return *pdf_; }
 
@@ -71,6 +73,7 @@ private:
     std::map<double, NodePtr> numbers_;
     Resolver resolver_;
     std::string streamBuffer_;
+    StreamCache streamCache_;
 };
 
 }  // namespace pdflib

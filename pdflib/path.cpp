@@ -11,32 +11,48 @@ int HexValue(char c) {
     return -1;
 }
 
-// Reads a key up to the next "/" or "[", decoding #xx; the key is stored
-// after a "/", as qpdf spells dictionary keys.
-void ReadKey(const std::string& text, std::size_t& pos, std::string& key) {
-    key.assign(1, '/');
+// Reads a key up to the next "/" or "[", decoding #xx. Runs for every
+// query: a key without "#" is left where it is in the text, and hashed
+// while it is scanned.
+void ReadKey(std::string_view text, std::size_t& pos, Step& step) {
+    const char* data = text.data();
     const std::size_t n = text.size();
-    while (pos < n && text[pos] != '/' && text[pos] != '[') {
-        if (text[pos] == '#' && pos + 2 < n) {
-            const int hi = HexValue(text[pos + 1]);
-            const int lo = HexValue(text[pos + 2]);
+    const std::size_t start = pos;
+    std::uint64_t hash = kKeyHashStart;
+    bool escaped = false;
+    while (pos < n) {
+        const char c = data[pos];
+        if (c == '/' || c == '[') break;
+        escaped |= c == '#';
+        hash = (hash ^ static_cast<unsigned char>(c)) * kKeyHashFactor;
+        ++pos;
+    }
+    step.kind = Step::Kind::Key;
+    step.qpdfKeyMade = false;
+    if (!escaped) {
+        step.name = std::string_view(data + start, pos - start);
+        step.hash = hash;
+        return;
+    }
+    std::string& key = step.decoded;
+    key.clear();
+    for (std::size_t i = start; i < pos; ++i) {
+        if (data[i] == '#' && i + 2 < pos) {
+            const int hi = HexValue(data[i + 1]);
+            const int lo = HexValue(data[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 key += static_cast<char>((hi << 4) | lo);
-                pos += 3;
+                i += 2;
                 continue;
             }
         }
-        // A run of plain bytes goes in at once.
-        const std::size_t start = pos++;
-        while (pos < n && text[pos] != '/' && text[pos] != '[' &&
-               text[pos] != '#') {
-            ++pos;
-        }
-        key.append(text, start, pos - start);
+        key += data[i];
     }
+    step.name = key;
+    step.hash = KeyHash(key);
 }
 
-bool StartsWith(const std::string& text, std::size_t pos, const char* prefix) {
+bool StartsWith(std::string_view text, std::size_t pos, const char* prefix) {
     for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
         if (pos + i >= text.size() || text[pos + i] != prefix[i]) return false;
     }
@@ -45,17 +61,23 @@ bool StartsWith(const std::string& text, std::size_t pos, const char* prefix) {
 
 }  // namespace
 
-Query ParseQueryPrefix(const std::string& text) {
+Query ParseQueryPrefix(std::string_view text) {
+    const bool typeOnly = StartsWith(text, 0, "type:");
+    Query query = ParseQueryMode(text, typeOnly ? 5 : 0);
+    query.typeOnly = typeOnly;
+    return query;
+}
+
+Query ParseQueryMode(std::string_view text, std::size_t pos) {
     Query query;
-    std::size_t pos = 0;
-    if (StartsWith(text, pos, "type:")) {
-        query.typeOnly = true;
-        pos += 5;
-    }
-    if (StartsWith(text, pos, "length:")) {
+    // Asked for every query: most paths start with neither prefix.
+    const bool two = text.size() - pos >= 2;
+    if (two && text[pos] == 'l' && text[pos + 1] == 'e' &&
+        StartsWith(text, pos, "length:")) {
         query.mode = Query::Mode::Length;
         pos += 7;
-    } else if (StartsWith(text, pos, "pcosid:")) {
+    } else if (two && text[pos] == 'p' && text[pos + 1] == 'c' &&
+               StartsWith(text, pos, "pcosid:")) {
         query.mode = Query::Mode::PcosId;
         pos += 7;
     }
@@ -63,27 +85,26 @@ Query ParseQueryPrefix(const std::string& text) {
     return query;
 }
 
-ParseResult ParseRoot(const std::string& text, std::size_t& pos,
-                      bool& trailerKey, Step& root) {
+ParseResult ParseRoot(std::string_view text, std::size_t& pos, bool& trailerKey,
+                      Step& root) {
     root.kind = Step::Kind::Key;
     if (pos < text.size() && text[pos] == '/') {
         trailerKey = true;
         ++pos;
-        ReadKey(text, pos, root.key);
+        ReadKey(text, pos, root);
         return ParseResult::Ok;
     }
     trailerKey = false;
-    ReadKey(text, pos, root.key);
-    return root.key.size() == 1 ? ParseResult::Malformed : ParseResult::Ok;
+    ReadKey(text, pos, root);
+    return root.name.empty() ? ParseResult::Malformed : ParseResult::Ok;
 }
 
-ParseResult ParseStep(const std::string& text, std::size_t& pos, Step& step) {
+ParseResult ParseStep(std::string_view text, std::size_t& pos, Step& step) {
     const std::size_t n = text.size();
     if (pos >= n) return ParseResult::End;
     if (text[pos] == '/') {
         ++pos;
-        step.kind = Step::Kind::Key;
-        ReadKey(text, pos, step.key);
+        ReadKey(text, pos, step);
         return ParseResult::Ok;
     }
     // text[pos] == '[': a key stops only at "/" or "[".

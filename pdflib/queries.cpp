@@ -78,23 +78,26 @@ Position Required(Document& doc, const std::string& query, std::size_t start) {
 
 }  // namespace
 
+int QueryType(Document& doc, std::string_view query) {
+    const Query q = ParseQueryMode(query, 0);
+    try {
+        const Position* found = nullptr;
+        const Resolver::Outcome outcome =
+            doc.resolver().Resolve(query.substr(q.pathStart), found, true);
+        if (outcome != Resolver::Outcome::Found) return kNothing;
+        if (q.mode != Query::Mode::Value) return kNumber;
+        return TypeOf(*found);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        return kNothing;  // damaged data: nothing there to show
+    }
+}
+
 double QueryNumber(Document& doc, const std::string& query) {
     const Query q = ParseQueryPrefix(query);
+    if (q.typeOnly) return QueryType(doc, std::string_view(query).substr(5));
     Position position;
-    if (q.typeOnly) {
-        try {
-            const Position* found = nullptr;
-            const Resolver::Outcome outcome =
-                doc.resolver().Resolve(query, q.pathStart, found);
-            if (outcome != Resolver::Outcome::Found) return kNothing;
-            if (q.mode != Query::Mode::Value) return kNumber;
-            return TypeOf(*found);
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception&) {
-            return kNothing;  // damaged data: nothing there to show
-        }
-    }
     if (q.mode != Query::Mode::Value) {
         const Resolver::Outcome outcome = OnDamage(query, [&] {
             return doc.resolver().Resolve(query, q.pathStart, position);
@@ -160,10 +163,25 @@ const std::string& QueryStream(Document& doc, const std::string& query,
         if (type != kStream && type != kFStream)
             WrongType(query, type, "a stream");
         Log& log = doc.log();
-        ReadStreamData(StreamOf(position), type == kStream, limit, buffer,
+        QPDFObjectHandle stream = StreamOf(position);
+        const bool decode = type == kStream;
+        const QPDFObjGen id = stream.getObjGen();
+        StreamCache& cache = doc.streamCache();
+        if (const std::string* kept = cache.Find(id, decode, limit)) {
+            buffer = *kept;
+            return 0;
+        }
+        bool warned = doc.pdf().anyWarnings();
+        ReadStreamData(stream, decode, limit, buffer,
                        [&](const std::string& why) {
+                           warned = true;
                            log.Write("warning: " + Quote(query) + ": " + why);
                        });
+        // Data that came with a warning is read again next time, so that
+        // each read logs it.
+        if (!warned && !doc.pdf().anyWarnings() && stream.isIndirect()) {
+            cache.Keep(id, decode, limit, buffer);
+        }
         return 0;
     });
     return buffer;

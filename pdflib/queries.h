@@ -4,6 +4,7 @@
 #define QUILLON_PDFLIB_QUERIES_H
 
 #include <string>
+#include <string_view>
 
 #include "pdflib/document.h"
 
@@ -13,6 +14,11 @@ namespace pdflib {
 // the path), an element count for "length:", an object number for
 // "pcosid:", else the number (or boolean as 1/0) at the path.
 double QueryNumber(Document& doc, const std::string& query);
+
+// The type code of a "type:" query, given without its "type:": the query
+// an object walk makes for every path it tries, taking the caller's text
+// as it is. Never raises for the path.
+int QueryType(Document& doc, std::string_view query);
 
 // PDF_pcos_get_string: the UTF-8 text of a name, string, boolean or number.
 std::string QueryString(Document& doc, const std::string& query);

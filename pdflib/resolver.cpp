@@ -1,6 +1,13 @@
 #include "pdflib/resolver.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
+#include <map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pdflib/stream_data.h"
 
@@ -150,10 +157,110 @@ QPDFObjectHandle StreamOf(const Position& position) {
     return {};
 }
 
+namespace {
+
+// A table is worth its copy for a container asked for many keys; one of
+// more entries than this is searched through qpdf instead.
+constexpr std::size_t kMaxTableEntries = 512;
+
+// The number of leading bytes `a` and `b` share, eight at a time: every
+// query compares its path with the previous one.
+std::size_t CommonPrefix(const char* a, const char* b, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    while (i + 16 <= n) {
+        const __m128i x =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const unsigned equal =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+        if (equal != 0xFFFF) {
+            return i + static_cast<std::size_t>(__builtin_ctz(~equal));
+        }
+        i += 16;
+    }
+#endif
+    while (i + 8 <= n) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            // The lowest differing bit lies in the first differing byte.
+            return i + static_cast<std::size_t>(__builtin_ctzll(x ^ y)) / 8;
+#else
+            break;
+#endif
+        }
+        i += 8;
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
+}  // namespace
+
+void KeyTable::Insert(std::string key, Position value) {
+    const std::uint64_t hash = KeyHash(key);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = static_cast<std::size_t>(hash) & mask;
+    while (slots_[slot] != 0) {
+        const Entry& entry = entries_[slots_[slot] - 1];
+        if (entry.hash == hash && entry.key == key) return;  // first wins
+        slot = (slot + 1) & mask;
+    }
+    entries_.push_back(Entry{hash, std::move(key), std::move(value)});
+    slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+}
+
+bool KeyTable::Build(const Position& container) {
+    entries_.clear();
+    slots_.clear();
+    std::map<std::string, QPDFObjectHandle> items;
+    QPDFObjectHandle dict = DictionaryFor(container);
+    if (dict.isInitialized()) items = dict.getDictAsMap();
+    const std::size_t pseudoCount =
+        container.pseudo ? container.pseudo->keys.size() : 0;
+    const std::size_t count = pseudoCount + items.size();
+    if (count > kMaxTableEntries) return false;
+    std::size_t slotCount = 8;
+    while (slotCount < 2 * count) slotCount *= 2;
+    slots_.assign(slotCount, 0);
+    entries_.reserve(count);
+    // Pseudo keys first: they shadow real keys of the same name.
+    if (container.pseudo) {
+        for (const auto& entry : container.pseudo->keys) {
+            Insert(entry.first, Position::Of(entry.second));
+        }
+    }
+    for (auto& item : items) {
+        Position value;
+        value.object = std::move(item.second);
+        Insert(item.first.substr(1), std::move(value));  // qpdf's "/" off
+    }
+    return true;
+}
+
+const Position* KeyTable::Find(std::string_view name,
+                               std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = static_cast<std::size_t>(hash) & mask;
+         slots_[slot] != 0; slot = (slot + 1) & mask) {
+        const Entry& entry = entries_[slots_[slot] - 1];
+        if (entry.hash == hash && entry.key.size() == name.size() &&
+            std::memcmp(entry.key.data(), name.data(), name.size()) == 0) {
+            return &entry.value;
+        }
+    }
+    return nullptr;
+}
+
 void Resolver::Clear() {
-    last_.clear();
-    ends_.clear();
-    positions_.clear();
+    lastLength_ = 0;
+    levels_.clear();
     entriesOwner_ = Position();
     entries_.clear();
 }
@@ -197,46 +304,72 @@ const std::vector<std::pair<std::string, Position>>& Resolver::EntriesOf(
     return entries_;
 }
 
-Resolver::Outcome Resolver::StepInto(const Position& from, const Step& step,
-                                     Position& to) {
+Resolver::Outcome Resolver::StepInto(Level& level, Step& step, Position& to) {
+    const Position& from = level.position;
     to = Position();
-    if (step.kind == Step::Kind::Index) {
-        if (from.pseudo && from.pseudo->kind == Node::Kind::PseudoArray) {
-            NodePtr element =
-                step.tooLarge ? nullptr : from.pseudo->Element(step.index);
-            if (!element) return Outcome::OutOfRange;
-            to = Position::Of(element);
-            return Outcome::Found;
-        }
-        if (!from.pseudo) {
-            QPDFObjectHandle o = from.object;
-            const int type = TypeOf(from);
-            if (type == kArray) {
-                const int n = o.getArrayNItems();
-                if (step.tooLarge ||
-                    step.index >= static_cast<std::size_t>(n)) {
-                    return Outcome::OutOfRange;
-                }
-                to.object = o.getArrayItem(static_cast<int>(step.index));
-                return Outcome::Found;
-            }
-            if (type != kDictionary && type != kStream && type != kFStream) {
-                return Outcome::Nowhere;
-            }
-        }
-        const auto& entries = EntriesOf(from);
-        if (step.tooLarge || step.index >= entries.size()) {
-            return Outcome::OutOfRange;
-        }
-        to = entries[step.index].second;
+    if (step.kind == Step::Kind::Key) return KeyStep(level, step, to);
+    if (from.pseudo && from.pseudo->kind == Node::Kind::PseudoArray) {
+        NodePtr element =
+            step.tooLarge ? nullptr : from.pseudo->Element(step.index);
+        if (!element) return Outcome::OutOfRange;
+        to = Position::Of(element);
         return Outcome::Found;
     }
-
-    if (from.pseudo) {
-        if (from.pseudo->kind != Node::Kind::PseudoDict)
+    if (!from.pseudo) {
+        QPDFObjectHandle o = from.object;
+        const int type = TypeOf(from);
+        if (type == kArray) {
+            const int n = o.getArrayNItems();
+            if (step.tooLarge || step.index >= static_cast<std::size_t>(n)) {
+                return Outcome::OutOfRange;
+            }
+            to.object = o.getArrayItem(static_cast<int>(step.index));
+            return Outcome::Found;
+        }
+        if (type != kDictionary && type != kStream && type != kFStream) {
             return Outcome::Nowhere;
+        }
+    }
+    const auto& entries = EntriesOf(from);
+    if (step.tooLarge || step.index >= entries.size()) {
+        return Outcome::OutOfRange;
+    }
+    to = entries[step.index].second;
+    return Outcome::Found;
+}
+
+Resolver::Outcome Resolver::KeyStep(Level& level, Step& step, Position& to) {
+    const Position& from = level.position;
+    if (from.pseudo && from.pseudo->kind != Node::Kind::PseudoDict) {
+        return Outcome::Nowhere;
+    }
+    if (!from.pseudo) {
+        const int type = TypeOf(from);
+        if (type != kDictionary && type != kStream && type != kFStream) {
+            return Outcome::Nowhere;
+        }
+    }
+    // A container asked for a few keys is likely asked for many more (an
+    // object walk tries a whole key list): from the fourth on, its
+    // entries come from a table made once.
+    if (!level.table && level.keyLookups != UINT_MAX &&
+        ++level.keyLookups >= 4) {
+        auto table = std::make_unique<KeyTable>();
+        if (table->Build(from)) {
+            level.table = std::move(table);
+        } else {
+            level.keyLookups = UINT_MAX;  // too large: never again
+        }
+    }
+    if (level.table) {
+        const Position* found = level.table->Find(step.name, step.hash);
+        if (found == nullptr) return Outcome::Nowhere;
+        to = *found;
+        return TypeOf(to) == kNothing ? Outcome::Nowhere : Outcome::Found;
+    }
+    if (from.pseudo) {
         for (const auto& entry : from.pseudo->keys) {
-            if (step.key.compare(1, std::string::npos, entry.first) == 0) {
+            if (step.name == entry.first) {
                 to = Position::Of(entry.second);
                 return TypeOf(to) == kNothing ? Outcome::Nowhere
                                               : Outcome::Found;
@@ -246,8 +379,9 @@ Resolver::Outcome Resolver::StepInto(const Position& from, const Step& step,
     QPDFObjectHandle dict = DictionaryFor(from);
     if (!dict.isInitialized()) return Outcome::Nowhere;
     // hasKey first: getKey would make a null object for a missing key.
-    if (!dict.hasKey(step.key)) return Outcome::Nowhere;
-    to.object = dict.getKey(step.key);
+    const std::string& key = step.QpdfKey();
+    if (!dict.hasKey(key)) return Outcome::Nowhere;
+    to.object = dict.getKey(key);
     // A missing key and a null value alike lead nowhere.
     return TypeOf(to) == kNothing ? Outcome::Nowhere : Outcome::Found;
 }
@@ -262,25 +396,43 @@ Resolver::Outcome Resolver::Resolve(const std::string& text, std::size_t start,
 
 Resolver::Outcome Resolver::Resolve(const std::string& text, std::size_t start,
                                     const Position*& out) {
-    const std::size_t length = text.size() - start;
-    const char* path = text.data() + start;
+    return Resolve(std::string_view(text).substr(start), out);
+}
+
+Resolver::Outcome Resolver::Resolve(std::string_view path, const Position*& out,
+                                    bool typeOnly) {
+    const std::size_t length = path.size();
+    const char* data = path.data();
 
     // The deepest remembered step whose path text this one shares.
-    std::size_t common = 0;
-    const std::size_t most = std::min(length, last_.size());
-    while (common < most && path[common] == last_[common]) ++common;
-    std::size_t keep = ends_.size();
+    const std::size_t common =
+        CommonPrefix(data, last_.data(), std::min(length, lastLength_));
+    std::size_t keep = levels_.size();
     while (keep > 0) {
-        const std::size_t end = ends_[keep - 1];
+        const std::size_t end = levels_[keep - 1].end;
         if (end <= common &&
-            (end == length || path[end] == '/' || path[end] == '[')) {
+            (end == length || data[end] == '/' || data[end] == '[')) {
             break;
         }
         --keep;
     }
-    ends_.resize(keep);
-    positions_.resize(keep);
-    last_.assign(path, length);
+    stepped_ = false;
+    // Nothing lies below a boolean, number, name or string: the walk of an
+    // object tries a whole key list under each of them. The remembered
+    // path and steps stay as they are: they still describe each other.
+    if (typeOnly && keep > 0 && levels_[keep - 1].end < length) {
+        const int type = levels_[keep - 1].position.type;
+        if (type >= kBoolean && type <= kString) return Outcome::Nowhere;
+    }
+
+    levels_.resize(keep);
+    // The new path replaces the old one from where they differ; the
+    // buffer only grows.
+    if (last_.size() < length) last_.resize(std::max(length, 2 * last_.size()));
+    if (length > common) {
+        std::memcpy(last_.data() + common, data + common, length - common);
+    }
+    lastLength_ = length;
 
     struct ClearOnThrow {
         Resolver* self;
@@ -294,25 +446,27 @@ Resolver::Outcome Resolver::Resolve(const std::string& text, std::size_t start,
     // reported as out of range or missing rather than malformed.
     auto fail = [&](Outcome outcome, std::size_t at) {
         guard.armed = false;
+        if (typeOnly) return Outcome::Nowhere;
         failedAt_ = at;
-        if (at >= last_.size()) return outcome;
+        if (at >= length) return outcome;
         std::size_t rest = at;
         Step scratch;
         ParseResult more;
-        while ((more = ParseStep(last_, rest, scratch)) == ParseResult::Ok) {
+        while ((more = ParseStep(path, rest, scratch)) == ParseResult::Ok) {
         }
         if (more == ParseResult::Malformed) {
-            failedAt_ = std::min(rest + 1, last_.size());
+            failedAt_ = std::min(rest + 1, length);
             return Outcome::Malformed;
         }
         return outcome;
     };
 
     std::size_t pos = 0;
+    stepped_ = true;
     if (keep == 0) {
         Position here;
         bool trailerKey = false;
-        if (ParseRoot(last_, pos, trailerKey, step_) != ParseResult::Ok) {
+        if (ParseRoot(path, pos, trailerKey, step_) != ParseResult::Ok) {
             failedAt_ = pos;
             guard.armed = false;
             return Outcome::Malformed;
@@ -320,40 +474,44 @@ Resolver::Outcome Resolver::Resolve(const std::string& text, std::size_t start,
         if (trailerKey) {
             QPDFObjectHandle trailer = roots_.Trailer();
             QPDFObjectHandle value = trailer.isDictionary()
-                                         ? trailer.getKey(step_.key)
+                                         ? trailer.getKey(step_.QpdfKey())
                                          : QPDFObjectHandle();
             if (!Present(value)) return fail(Outcome::Nowhere, pos);
             here.object = value;
         } else {
-            NodePtr node = roots_.Pseudo(step_.key.substr(1));
+            NodePtr node = roots_.Pseudo(std::string(step_.name));
             if (!node) return fail(Outcome::Nowhere, pos);
             here = Position::Of(node);
         }
         TypeOf(here);
-        ends_.push_back(pos);
-        positions_.push_back(std::move(here));
+        Level root;
+        root.end = pos;
+        root.position = std::move(here);
+        levels_.push_back(std::move(root));
     } else {
-        pos = ends_.back();
+        pos = levels_.back().end;
     }
 
     while (true) {
         const std::size_t stepStart = pos;
-        const ParseResult parsed = ParseStep(last_, pos, step_);
+        const ParseResult parsed = ParseStep(path, pos, step_);
         if (parsed == ParseResult::End) break;
         if (parsed == ParseResult::Malformed) {
-            failedAt_ = std::min(std::max(pos, stepStart + 1), last_.size());
+            failedAt_ = std::min(std::max(pos, stepStart + 1), length);
             guard.armed = false;
             return Outcome::Malformed;
         }
         Position next;
-        const Outcome outcome = StepInto(positions_.back(), step_, next);
+        const Outcome outcome = StepInto(levels_.back(), step_, next);
         if (outcome != Outcome::Found) return fail(outcome, pos);
         TypeOf(next);  // remembered with the position
-        ends_.push_back(pos);
-        positions_.push_back(std::move(next));
+        Level level;
+        level.end = pos;
+        level.position = std::move(next);
+        levels_.push_back(std::move(level));
     }
     guard.armed = false;
-    out = &positions_.back();
+    out = &levels_.back().position;
     return Outcome::Found;
 }
 

@@ -6,7 +6,11 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,39 +63,84 @@ long ObjectNumberOf(const Position& position);
 // The stream a position stands for, or an uninitialised handle.
 QPDFObjectHandle StreamOf(const Position& position);
 
+// The entries of one dictionary (or pseudo dictionary) by key, for a
+// container that is asked for many keys in a row: a hash table, so that a
+// look-up costs one pass over the key instead of qpdf's checks and map
+// search, twice for a hit.
+class KeyTable {
+public:
+    // False when the container has too many entries to be worth copying;
+    // the table is then empty and must not be used.
+    bool Build(const Position& container);
+    // The value under the key `name` (without qpdf's leading "/"), whose
+    // KeyHash is `hash`; null when there is none.
+    const Position* Find(std::string_view name, std::uint64_t hash) const;
+
+private:
+    struct Entry {
+        std::uint64_t hash;
+        std::string key;  // without the leading "/"
+        Position value;
+    };
+    void Insert(std::string key, Position value);
+
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> slots_;  // entry index + 1; 0 is free
+};
+
 class Resolver {
 public:
     enum class Outcome { Found, Malformed, OutOfRange, Nowhere };
 
     explicit Resolver(RootSource& roots) : roots_(roots) {}
 
-    // Resolves the path `text[start...]`. On Found, `out` is where it
-    // lands; otherwise FailedStep() tells where it failed. qpdf exceptions
-    // from damaged data pass through.
+    // Resolves `path`. On Found, `out` points at where it lands (valid
+    // until the next call); otherwise FailedStep() tells where it failed.
+    // With `typeOnly` the caller needs only whether the path leads
+    // somewhere: a failure is then reported as Nowhere, whatever its kind,
+    // and FailedStep() is not kept. qpdf exceptions from damaged data pass
+    // through.
+    Outcome Resolve(std::string_view path, const Position*& out,
+                    bool typeOnly = false);
+    // The path `text[start...]`, copying the position into `out`.
     Outcome Resolve(const std::string& text, std::size_t start, Position& out);
-    // The same, pointing `out` at the remembered position (valid until the
-    // next call) instead of copying it.
     Outcome Resolve(const std::string& text, std::size_t start,
                     const Position*& out);
 
     // The path up to and including the step where the last Resolve failed;
     // made only when asked, for an error message.
-    std::string FailedStep() const { return last_.substr(0, failedAt_); }
+    std::string FailedStep() const {
+        return std::string(last_.data(), std::min(failedAt_, lastLength_));
+    }
+
+    // Whether the last Resolve read any object (and so may have made qpdf
+    // warn); false when remembered positions answered it all.
+    bool Stepped() const { return stepped_; }
 
     // Forgets the remembered positions.
     void Clear();
 
 private:
-    Outcome StepInto(const Position& from, const Step& step, Position& to);
+    // One resolved step of the previous path.
+    struct Level {
+        std::size_t end = 0;  // where the step ends in the path text
+        Position position;    // what it reached
+        unsigned keyLookups = 0;
+        std::unique_ptr<KeyTable> table;  // made once keys are asked often
+    };
+
+    Outcome StepInto(Level& from, Step& step, Position& to);
+    Outcome KeyStep(Level& from, Step& step, Position& to);
     const std::vector<std::pair<std::string, Position>>& EntriesOf(
         const Position& container);
 
     RootSource& roots_;
-    std::string last_;                 // the previous path
-    std::vector<std::size_t> ends_;    // where each resolved step ends
-    std::vector<Position> positions_;  // what each resolved step reached
-    Step step_;                        // reused between queries
-    std::size_t failedAt_ = 0;         // where the last Resolve failed
+    std::vector<char> last_;      // the previous path: its first
+    std::size_t lastLength_ = 0;  // lastLength_ bytes
+    std::vector<Level> levels_;   // its resolved steps, root first
+    Step step_;                   // reused between queries
+    std::size_t failedAt_ = 0;    // where the last Resolve failed
+    bool stepped_ = false;
 
     // The sorted entries of the container indexed last, for [i] passes.
     Position entriesOwner_;

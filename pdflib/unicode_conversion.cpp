@@ -113,6 +113,18 @@ void AppendUtf16(std::string& out, char32_t cp, bool big) {
     }
 }
 
+// Looks at 64 bytes at a time, so that binary data fails early.
+bool IsAscii(const char* bytes, std::size_t count) {
+    std::size_t i = 0;
+    while (i < count) {
+        const std::size_t end = count - i < 64 ? count : i + 64;
+        unsigned char any = 0;
+        for (; i < end; ++i) any |= static_cast<unsigned char>(bytes[i]);
+        if (any >= 0x80) return false;
+    }
+    return true;
+}
+
 bool LittleEndianHost() {
     const unsigned short one = 1;
     unsigned char first = 0;
@@ -170,9 +182,25 @@ std::string ConvertToUnicode(const std::string& inputFormat,
     }
 
     const std::string format = Lowered(inputFormat);
+    const bool utf8Input = format == "utf8" || IsUtf8Name(format);
+    if (utf8Input && output == Output::Utf8) {
+        // ASCII text, such as most stream contents, comes out as it went
+        // in: no decoding and encoding again, byte by byte.
+        const std::size_t start =
+            input.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        if (IsAscii(input.data() + start, input.size() - start)) {
+            const bool writeBom =
+                bom == Bom::Add || (bom == Bom::Keep && start == 3);
+            std::string out;
+            out.reserve(input.size() - start + 3);
+            if (writeBom) out += "\xEF\xBB\xBF";
+            out.append(input, start, std::string::npos);
+            return out;
+        }
+    }
     bool hadBom = false;
     std::u32string points;
-    if (format == "utf8" || IsUtf8Name(format)) {
+    if (utf8Input) {
         points = DecodeUtf8(input, hadBom);
     } else if (format == "utf16") {
         points = DecodeUtf16(input, Utf16Order::FromBom, hadBom);

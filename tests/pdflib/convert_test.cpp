@@ -29,6 +29,8 @@ TEST(Convert, Formats) {
     const ConvertCase cases[] = {
         {"utf8", "abc", "", "abc"},
         {"utf8", "abc", "outputformat=utf8", "abc"},
+        {"utf8", "abc", "bom=optimize", "abc"},  // ASCII needs no BOM
+        {"utf8", "\xc3\xa9", "bom=optimize", "\xEF\xBB\xBF\xc3\xa9"},
         {"cp932", sjis, "outputformat=utf8", nihon},
         {"cp932", sjis, "outputformat=utf8 bom=optimize",
          "\xEF\xBB\xBF" + nihon},

@@ -211,5 +211,46 @@ TEST_F(PathQuery, RememberedPrefixesGiveTheSameAnswers) {
     }
 }
 
+// An object walk asks for every key of a key list under each object it
+// meets, and below the objects found. Remembered prefixes, key tables and
+// the shortcut below names, strings and numbers must answer each query
+// as a library that is asked it alone.
+TEST_F(PathQuery, KeyListWalksGiveTheSameAnswers) {
+    const char* parents[] = {"/Root/Values",      "/Root/Values/Ref",
+                             "pages[0]",          "pages[0]/Contents",
+                             "/Root/Values/Name", "/Info/Title",
+                             "/Root/Values/Int",  "encrypt",
+                             "/Root/Loop/Self",   "/Root/Values/Array[1]"};
+    const char* keys[] = {
+        "Int",      "Neg",    "Real",    "True",       "Null",  "Name",
+        "Latin",    "Empty",  "Array",   "Dict",       "Ref",   "Missing",
+        "Nope",     "In#74",  "",        "MediaBox",   "width", "Resources",
+        "Type",     "Length", "Filter",  "Title",      "Self",  "Parent",
+        "Producer", "Int[0]", "Dict[1]", "Array[1][0]"};
+    auto alone = [](const std::string& path) {
+        Library once;
+        return once.Type(once.Open(Fixture("lib-basic.pdf")), path);
+    };
+    int found = 0;
+    for (const char* parent : parents) {
+        EXPECT_EQ(lib.Type(doc, parent), alone(parent)) << parent;
+        for (const char* key : keys) {
+            const std::string child = std::string(parent) + "/" + key;
+            const int type = lib.Type(doc, child);
+            EXPECT_EQ(type, alone(child)) << child;
+            if (type == 0) continue;
+            ++found;
+            // One level further, as the walk goes on below what it found.
+            for (const char* below : {"/Int", "/Nope", "/Type", "[0]"}) {
+                const std::string grandchild = child + below;
+                EXPECT_EQ(lib.Type(doc, grandchild), alone(grandchild))
+                    << grandchild;
+            }
+            EXPECT_EQ(lib.Type(doc, child), type) << child;
+        }
+    }
+    EXPECT_GT(found, 20);  // the walk met enough objects to prove anything
+}
+
 }  // namespace
 }  // namespace pdflibtest

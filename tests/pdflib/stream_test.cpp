@@ -2,6 +2,8 @@
 // a decoding fault, the terminating NUL.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
@@ -128,6 +130,58 @@ TEST(Stream, ADecodingFaultGivesTheDataBeforeIt) {
     // What came before the damaged part is intact.
     ASSERT_GT(data.size(), 1000u);
     EXPECT_EQ(data.compare(0, 1000, text, 0, 1000), 0);
+}
+
+// Streams read again come from memory: the same data whatever was read in
+// between, cut anew when the limit changes, and a damaged stream decoded
+// (and its warning logged) on every read.
+TEST(Stream, ReadingAgainGivesTheSameDataAndWarnings) {
+    std::vector<std::pair<std::string, std::string>> streams;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 70; ++i) {  // more than the cache keeps
+        texts.push_back("stream number " + std::to_string(i) +
+                        std::string(static_cast<std::size_t>(i), 'x'));
+        streams.emplace_back(Deflate(texts.back()), "/FlateDecode");
+    }
+    std::string broken = Deflate(std::string(50000, 'b'));
+    for (std::size_t i = broken.size() / 2; i < broken.size(); ++i)
+        broken[i] = '\xff';
+    streams.emplace_back(broken, "/FlateDecode");
+    const std::string file = StreamDocument(ScratchPath("reread.pdf"), streams);
+    const std::string log = ScratchPath("reread.log");
+    std::remove(log.c_str());
+
+    Library lib;
+    PDF_set_option(lib, ("logging={filename=" + log + "}").c_str());
+    const int doc = lib.Open(file);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 70; i += (round == 1 ? 7 : 1)) {
+            const std::string path = "/Root/S" + std::to_string(i);
+            EXPECT_EQ(lib.Stream(doc, path), texts[static_cast<std::size_t>(i)])
+                << path;
+        }
+    }
+    pdflib::SetStreamLimit(lib, 8);
+    EXPECT_EQ(lib.Stream(doc, "/Root/S69"), texts[69].substr(0, 8));
+    pdflib::SetStreamLimit(lib, 1 << 20);
+    EXPECT_EQ(lib.Stream(doc, "/Root/S69"), texts[69]);
+
+    // The damaged stream's warnings (qpdf's or ours) come with every read.
+    auto warnings = [&log] {
+        const std::string text = ReadFile(log);
+        std::size_t count = 0;
+        for (std::size_t at = text.find("warning"); at != std::string::npos;
+             at = text.find("warning", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const std::size_t before = warnings();
+    const std::string first = lib.Stream(doc, "/Root/S70");
+    const std::size_t once = warnings() - before;
+    EXPECT_GT(once, 0u);
+    EXPECT_EQ(lib.Stream(doc, "/Root/S70"), first);
+    EXPECT_EQ(warnings() - before, 2 * once);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#include "pdflib/stream_cache.h"
+
+namespace pdflib {
+
+const std::string* StreamCache::Find(QPDFObjGen id, bool decode,
+                                     std::size_t limit) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->id == id && it->decode == decode && it->limit == limit) {
+            entries_.splice(entries_.begin(), entries_, it);
+            return &entries_.front().data;
+        }
+    }
+    return nullptr;
+}
+
+void StreamCache::Keep(QPDFObjGen id, bool decode, std::size_t limit,
+                       const std::string& data) {
+    if (data.size() > kMaxEntryBytes) return;
+    while (!entries_.empty() && (bytes_ + data.size() > kBudgetBytes ||
+                                 entries_.size() >= kMaxEntries)) {
+        bytes_ -= entries_.back().data.size();
+        entries_.pop_back();
+    }
+    entries_.push_front(Entry{id, decode, limit, data});
+    bytes_ += data.size();
+}
+
+}  // namespace pdflib
