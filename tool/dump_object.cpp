@@ -172,23 +172,48 @@ bool JoinIndex(char* out, const char* parent, std::size_t parentLength,
                     static_cast<std::size_t>(written));
 }
 
+// Bytes of lastKey in use; only this file writes lastKey, so the suffixes
+// are appended without measuring it again.
+std::size_t lastKeyLength = 0;
+
 // lastKey names the path; a path too long for it keeps its beginning, cut
 // between whole characters and marked with "...", and leaves room for the
 // suffixes.
 void RecordPath(const char* path, std::size_t pathLength) {
     if (pathLength < kLastKeySize - kSuffixRoom) {
         std::memcpy(lastKey, path, pathLength + 1);
+        lastKeyLength = pathLength;
         return;
     }
     KalAllocator::CopyBounded(
         lastKey, path,
         static_cast<std::uint32_t>(kLastKeySize - kSuffixRoom - 3));
     std::strcat(lastKey, "...");
+    lastKeyLength = std::strlen(lastKey);
 }
 
-void AppendToLastKey(const char* format, int value) {
-    const std::size_t used = std::strlen(lastKey);
-    std::snprintf(lastKey + used, kLastKeySize - used, format, value);
+// Appends " (value)" or " [value]" to lastKey. Written by hand: it runs for
+// every path examined, where a formatted print cost a third of the walk.
+void AppendToLastKey(char open, int value, char close) {
+    char digits[16];
+    std::size_t count = 0;
+    // Through 64 bits, so that the most negative int has a magnitude too.
+    std::int64_t rest = value;
+    const bool negative = rest < 0;
+    if (negative) rest = -rest;
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    // The suffix room always holds " (-2147483648)" and " [...]".
+    char* out = lastKey + lastKeyLength;
+    *out++ = ' ';
+    *out++ = open;
+    if (negative) *out++ = '-';
+    while (count > 0) *out++ = digits[--count];
+    *out++ = close;
+    *out = '\0';
+    lastKeyLength = static_cast<std::size_t>(out - lastKey);
 }
 
 const char* TypeName(int type) {
@@ -259,7 +284,7 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
                         text ? text.get() : "(null)");
         }
     }
-    AppendToLastKey(" (%d)", type);
+    AppendToLastKey('(', type, ')');
 
     // Children by key of the list, then (unless asked not to) by index;
     // true when any of them held an object.
@@ -373,7 +398,7 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
                                       : static_cast<int>(kWorkBufferSize - 1);
             int length = 0;
             KalText content(document.GetStream(&length, path, textLimit));
-            AppendToLastKey(" [%d]", length);
+            AppendToLastKey('[', length, ']');
 
             const char* value = "";
             if (!content) {
