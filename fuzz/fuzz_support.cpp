@@ -4,6 +4,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace fuzzsupport {
 
@@ -27,12 +29,31 @@ const char kSample[] =
     "trailer << /Root 1 0 R /Info << /Title <FEFF00410042> >> >>\n"
     "%%EOF\n";
 
+// Removes the files of this process when it ends normally, so that runs
+// do not leave them behind in the temporary directory.
+class TempFiles {
+public:
+    ~TempFiles() {
+        for (const std::string& path : paths_) {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    }
+    void Add(const std::string& path) { paths_.push_back(path); }
+
+private:
+    std::vector<std::string> paths_;
+};
+
 // A name of this process's own, so that runs side by side never share one.
 std::string TempPath(const char* name) {
     static const std::string tag = std::to_string(std::random_device{}());
-    return (std::filesystem::temp_directory_path() /
-            ("quillon-fuzz-" + tag + "-" + name))
-        .string();
+    static TempFiles files;
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("quillon-fuzz-" + tag + "-" + name))
+                           .string();
+    files.Add(path);
+    return path;
 }
 
 }  // namespace

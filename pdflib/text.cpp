@@ -115,14 +115,18 @@ std::string DecodeTextString(const std::string& bytes) {
         static_cast<unsigned char>(bytes[1]) == 0xFF) {
         std::size_t i = 2;
         while (i + 1 < n) {
-            unsigned long unit = (static_cast<unsigned char>(bytes[i]) << 8) |
+            unsigned long unit = (static_cast<unsigned long>(
+                                      static_cast<unsigned char>(bytes[i]))
+                                  << 8) |
                                  static_cast<unsigned char>(bytes[i + 1]);
             i += 2;
             unsigned long cp = unit;
             if (unit >= 0xD800 && unit <= 0xDBFF) {
                 if (i + 1 < n) {
                     const unsigned long low =
-                        (static_cast<unsigned char>(bytes[i]) << 8) |
+                        (static_cast<unsigned long>(
+                             static_cast<unsigned char>(bytes[i]))
+                         << 8) |
                         static_cast<unsigned char>(bytes[i + 1]);
                     if (low >= 0xDC00 && low <= 0xDFFF) {
                         cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);

@@ -4,22 +4,24 @@
 # document and a real document of the corpus. Run through the bench_report
 # target, or by hand:
 #
-#   bench/report/report_bench.sh BUILD_DIR [--runs N] [--callgrind]
+#   bench/report/report_bench.sh BUILD_DIR [--runs N] [--callgrind] [PDF...]
 #
-# Each figure is the best of N runs (3 by default). --callgrind adds an
+# Documents named after the options replace the corpus document. Each figure is the best of N runs (3 by default). --callgrind adds an
 # instruction profile of one report of each document (valgrind), written
 # beside the bench document, to show where the time of the walk goes.
 set -euo pipefail
 
-build=${1:?usage: report_bench.sh BUILD_DIR [--runs N] [--callgrind]}
+build=${1:?usage: report_bench.sh BUILD_DIR [--runs N] [--callgrind] [PDF...]}
 shift
 runs=3
 callgrind=no
+documents=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --callgrind) callgrind=yes; shift ;;
-    *) echo "report_bench: unknown option $1" >&2; exit 2 ;;
+    -*) echo "report_bench: unknown option $1" >&2; exit 2 ;;
+    *) documents+=("$1"); shift ;;
   esac
 done
 
@@ -28,6 +30,7 @@ quillon="$build/tool/quillon"
 maker="$build/bench/make_bench_document"
 corpus="$here/../../../shared/corpus/pdftex-outlines.pdf"
 [ -f "$corpus" ] || corpus=/work/shared/corpus/pdftex-outlines.pdf
+[ ${#documents[@]} -gt 0 ] || documents=("$corpus")
 work="$build/bench/report"
 mkdir -p "$work"
 
@@ -49,35 +52,40 @@ if ! grep -q '^File information$' "$work/report.txt"; then
 fi
 
 # Best wall time (s) and peak resident memory (KiB) of N runs of a command.
+# The wall time comes from the shell's microsecond clock (time's own has
+# 10 ms steps, too coarse for a small document); the memory from time.
 measure() {
-  local best_time="" best_mem="" t m
+  local best_time="" best_mem="" t m start
   for _ in $(seq "$runs"); do
+    start=$EPOCHREALTIME
     # qpdf ends with 3 after warnings; the figures count all the same.
-    /usr/bin/time -o "$work/time.txt" -f '%e %M' "$@" >/dev/null 2>&1 || true
-    read -r t m <"$work/time.txt"
+    # time then writes a line of its own first: the figures are the last.
+    /usr/bin/time -o "$work/time.txt" -f '%M' "$@" >/dev/null 2>&1 || true
+    t=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN{printf "%.4f", b - a}')
+    m=$(tail -1 "$work/time.txt")
     if [ -z "$best_time" ] || awk "BEGIN{exit !($t < $best_time)}"; then best_time=$t; fi
     if [ -z "$best_mem" ] || [ "$m" -lt "$best_mem" ]; then best_mem=$m; fi
   done
   echo "$best_time $best_mem"
 }
 
-printf '%-22s %12s %12s %12s %12s %8s %8s %10s\n' document \
+printf '%-28s %11s %11s %11s %11s %7s %7s %8s\n' document \
   'quillon s' 'qpdf s' 'quillon MiB' 'qpdf MiB' 'time x' 'mem x' 'lines'
-for pdf in "$bench_pdf" "$corpus"; do
+for pdf in "$bench_pdf" "${documents[@]}"; do
   read -r qt qm < <(measure "$quillon" "$pdf")
   read -r jt jm < <(measure qpdf --json "$pdf")
-  "$quillon" "$pdf" >"$work/report.txt"
+  "$quillon" "$pdf" >"$work/report.txt" || true
   lines=$(wc -l <"$work/report.txt")
   awk -v name="$(basename "$pdf")" -v qt="$qt" -v qm="$qm" -v jt="$jt" \
       -v jm="$jm" -v lines="$lines" 'BEGIN {
-        printf "%-22s %12.2f %12.2f %12.1f %12.1f %8.2f %8.2f %10d\n",
+        printf "%-28s %11.3f %11.3f %11.1f %11.1f %7.2f %7.2f %8d\n",
                name, qt, jt, qm / 1024, jm / 1024,
                (jt > 0 ? qt / jt : 0), (jm > 0 ? qm / jm : 0), lines }'
 done
 
 if [ "$callgrind" = yes ]; then
   command -v valgrind >/dev/null || { echo "report_bench: valgrind is missing" >&2; exit 1; }
-  for pdf in "$bench_pdf" "$corpus"; do
+  for pdf in "$bench_pdf" "${documents[@]}"; do
     out="$work/callgrind.$(basename "$pdf" .pdf).out"
     valgrind --tool=callgrind --callgrind-out-file="$out" \
       "$quillon" "$pdf" >/dev/null 2>&1
