@@ -410,7 +410,12 @@ const char* PDF_get_errmsg(PDF* p) {
     if (p->log.IsOpen()) {
         pdflib::LogCall(p, "PDF_get_errmsg", "", ShowText(p->errmsg.c_str()));
     }
-    return p->errmsg.c_str();
+    try {
+        p->errmsgText = p->errmsg;
+    } catch (...) {
+        return "";
+    }
+    return p->errmsgText.c_str();
 }
 
 const char* PDF_get_apiname(PDF* p) {
@@ -418,7 +423,12 @@ const char* PDF_get_apiname(PDF* p) {
     if (p->log.IsOpen()) {
         pdflib::LogCall(p, "PDF_get_apiname", "", ShowText(p->apiname.c_str()));
     }
-    return p->apiname.c_str();
+    try {
+        p->apinameText = p->apiname;
+    } catch (...) {
+        return "";
+    }
+    return p->apinameText.c_str();
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <qpdf/QUtil.hh>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "pdflib/errors.h"
@@ -88,8 +89,10 @@ std::vector<std::string> PasswordCandidates(const std::string& password) {
 
 // A computed size as a PDF number: an integer when it is one.
 QPDFObjectHandle Number(double value) {
-    if (value == static_cast<double>(static_cast<long long>(value)) &&
-        value > -1e15 && value < 1e15) {
+    // The range test comes first: converting a value beyond long long (or
+    // not finite) would be undefined.
+    if (std::isfinite(value) && value > -1e15 && value < 1e15 &&
+        value == std::trunc(value)) {
         return QPDFObjectHandle::newInteger(static_cast<long long>(value));
     }
     // The shortest text that reads back as the same double: no rounding.
@@ -230,7 +233,10 @@ NodePtr Document::NumberNode(double value) {
     auto found = numbers_.find(value);
     if (found != numbers_.end()) return found->second;
     NodePtr node = Node::FromObject(Number(value));
-    if (numbers_.size() < 256) numbers_.emplace(value, node);
+    // A NaN would break the map's order.
+    if (numbers_.size() < 256 && !std::isnan(value)) {
+        numbers_.emplace(value, node);
+    }
     return node;
 }
 

@@ -24,6 +24,11 @@ struct PDF_s {
     int errnum = 0;
     std::string apiname;
     std::string errmsg;
+    // The texts handed out by PDF_get_apiname and PDF_get_errmsg: copies,
+    // so that a later error (which rewrites the record) leaves a text the
+    // caller holds valid until it asks the same function again.
+    std::string apinameText;
+    std::string errmsgText;
 
     // The log outlives the documents, whose qpdf warnings it receives.
     pdflib::Log log;

@@ -1,6 +1,7 @@
 #include "pdflib/page_tree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -58,6 +59,8 @@ bool ReadBox(QPDFObjectHandle box, double r[4]) {
         QPDFObjectHandle n = box.getArrayItem(i);
         if (!n.isNumber()) return false;
         r[i] = n.getNumericValue();
+        // A number too large for a double reads as infinity.
+        if (!std::isfinite(r[i])) return false;
     }
     if (r[0] > r[2]) std::swap(r[0], r[2]);
     if (r[1] > r[3]) std::swap(r[1], r[3]);
@@ -205,6 +208,11 @@ void PageSize(const PageEntry& entry, double& width, double& height) {
     } catch (const std::exception&) {
         width = media[2] - media[0];
         height = media[3] - media[1];
+    }
+    // Finite corners far apart can still give an infinite size.
+    if (!std::isfinite(width) || !std::isfinite(height)) {
+        width = 612;
+        height = 792;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "pdflib/stream_data.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include <qpdf/Pipeline.hh>
 
@@ -86,10 +88,58 @@ bool DecodableFilters(QPDFObjectHandle stream) {
     return true;
 }
 
+namespace {
+
+// qpdf's predictor decoders hold two rows of the size the parameters give,
+// whatever the data: a few bytes asking for 500 million columns would take
+// a gigabyte before the first byte is decoded. Rows above this size are
+// refused as a decoding fault.
+constexpr double kMaxPredictorRow = 16.0 * 1024 * 1024;
+
+double ParameterOr(QPDFObjectHandle parms, const char* key, double fallback) {
+    QPDFObjectHandle value = parms.getKey(key);
+    return value.isNumber() ? value.getNumericValue() : fallback;
+}
+
+// The largest predictor row that the stream's decode parameters ask for.
+double LargestPredictorRow(QPDFObjectHandle stream) {
+    QPDFObjectHandle dict = stream.getDict();
+    if (!dict.hasKey("/DecodeParms")) return 0;
+    QPDFObjectHandle parms = dict.getKey("/DecodeParms");
+    std::vector<QPDFObjectHandle> all;
+    if (parms.isDictionary()) {
+        all.push_back(parms);
+    } else if (parms.isArray()) {
+        all = parms.getArrayAsVector();
+    }
+    double largest = 0;
+    for (QPDFObjectHandle& p : all) {
+        if (!p.isDictionary() || ParameterOr(p, "/Predictor", 1) < 2) continue;
+        const double row = ParameterOr(p, "/Columns", 1) *
+                           ParameterOr(p, "/Colors", 1) *
+                           ParameterOr(p, "/BitsPerComponent", 8) / 8;
+        largest = std::max(largest, std::fabs(row));
+    }
+    return largest;
+}
+
+}  // namespace
+
 void ReadStreamData(QPDFObjectHandle stream, bool decode, std::size_t limit,
                     std::string& out,
                     const std::function<void(const std::string&)>& warn) {
     out.clear();
+    if (decode) {
+        double row = 0;
+        try {
+            row = LargestPredictorRow(stream);
+        } catch (const std::exception&) {
+        }
+        if (!(row <= kMaxPredictorRow)) {  // NaN too
+            warn("stream data not decoded: its predictor rows are too long");
+            return;
+        }
+    }
     LimitedSink sink(out, limit);
     bool filtered = false;
     bool ok = false;

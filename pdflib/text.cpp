@@ -165,10 +165,16 @@ std::string DecodeTextString(const std::string& bytes) {
 }
 
 std::string NameToUtf8(const std::string& bytes) {
-    std::string cut = bytes.substr(0, bytes.find('\0'));
-    if (IsValidUtf8(cut)) return cut;
+    // qpdf reads a stray '#' (one not followed by two hexadecimal digits)
+    // as a zero byte; a name can hold no zero byte (ISO 32000), so it is
+    // given back as the '#' the file wrote.
+    std::string name = bytes;
+    for (char& c : name) {
+        if (c == '\0') c = '#';
+    }
+    if (IsValidUtf8(name)) return name;
     std::string out;
-    for (const char c : cut) AppendUtf8(out, static_cast<unsigned char>(c));
+    for (const char c : name) AppendUtf8(out, static_cast<unsigned char>(c));
     return out;
 }
 

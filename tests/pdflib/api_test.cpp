@@ -84,6 +84,23 @@ TEST(Api, AReturningHandlerGetsFailureValues) {
     PDF_delete(p);
 }
 
+// A message the caller holds stays valid when a later call fails: only
+// the next call of the same function replaces it.
+TEST(Api, AHeldErrorMessageOutlivesTheNextError) {
+    PDF* p = PDF_new2(ReturningHandler, nullptr, nullptr, nullptr, nullptr);
+    PDF_set_option(p, "errorpolicy=return");
+    EXPECT_EQ(PDF_open_pdi_document(p, "scratch-a.pdf", 0, ""), -1);
+    const char* message = PDF_get_errmsg(p);
+    const char* api = PDF_get_apiname(p);
+    const std::string held = message;
+    const std::string longer = "scratch-" + std::string(500, 'b') + ".pdf";
+    EXPECT_EQ(PDF_open_pdi_document(p, longer.c_str(), 0, ""), -1);
+    EXPECT_EQ(std::string(message), held);
+    EXPECT_STREQ(api, "PDF_open_pdi_document");
+    EXPECT_NE(std::string(PDF_get_errmsg(p)), held) << PDF_get_errmsg(p);
+    PDF_delete(p);
+}
+
 TEST(Api, NullArguments) {
     Library lib;
     const int doc = lib.Open(Fixture("lib-basic.pdf"));

@@ -91,5 +91,30 @@ TEST(PagesWithoutMediaBox, CountAsLetter) {
     EXPECT_EQ(lib.Number(bad, "pages[0]/height"), 792);
 }
 
+// Numbers too large for a double read as infinity; far-apart finite
+// corners give an infinite size. Neither may reach a page's size (nor
+// stand in for another page's), and none may be converted undefined.
+TEST(PagesWithHugeBoxes, CountAsLetter) {
+    const std::string huge(400, '9');
+    WriteFile(ScratchPath("huge.pdf"),
+              "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+              "2 0 obj << /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >> "
+              "endobj\n"
+              "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 50] >> "
+              "endobj\n"
+              "4 0 obj << /Type /Page /Parent 2 0 R /MediaBox [" +
+                  huge + ".0 0 " + huge + ".0 1e20] >> endobj\n" +
+                  "5 0 obj << /Type /Page /Parent 2 0 R /MediaBox [-1e308 0 "
+                  "1e308 1e20] >> endobj\n"
+                  "trailer << /Root 1 0 R >>\n%%EOF\n");
+    Library lib;
+    const int doc = lib.Open(ScratchPath("huge.pdf"));
+    EXPECT_EQ(lib.Number(doc, "pages[0]/width"), 100);
+    EXPECT_EQ(lib.Number(doc, "pages[1]/width"), 612);
+    EXPECT_EQ(lib.Number(doc, "pages[1]/height"), 792);
+    EXPECT_EQ(lib.Number(doc, "pages[2]/width"), 612);
+    EXPECT_EQ(lib.Number(doc, "pages[2]/height"), 792);
+}
+
 }  // namespace
 }  // namespace pdflibtest

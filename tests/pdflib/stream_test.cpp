@@ -113,6 +113,46 @@ TEST(Stream, ADecompressionBombStopsAtTheLimit) {
               std::string::npos);
 }
 
+// qpdf's predictor decoders hold two rows of the size the parameters ask
+// for: a few bytes naming 500 million columns would take a gigabyte before
+// any data. Such a stream is a decoding fault with nothing decoded; sane
+// parameters still decode.
+TEST(Stream, HugePredictorRowsAreNotDecoded) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    const std::string rows =
+        std::string("\x00", 1) + "abcd" + std::string("\x00", 1) + "efgh";
+    const char* parms[] = {
+        "<< /Predictor 12 /Columns 500000000 >>",
+        "[<< /Predictor 2 /Colors 3 /Columns 4000000000000 >>]",
+        "<< /Predictor 12 /Columns 4 >>",
+    };
+    for (int i = 0; i < 3; ++i) {
+        QPDFObjectHandle stream =
+            QPDFObjectHandle::newStream(&pdf, Deflate(rows));
+        stream.getDict().replaceKey("/Filter",
+                                    QPDFObjectHandle::newName("/FlateDecode"));
+        stream.getDict().replaceKey("/DecodeParms",
+                                    QPDFObjectHandle::parse(parms[i]));
+        pdf.getRoot().replaceKey("/S" + std::to_string(i), stream);
+    }
+    const std::string file = ScratchPath("predictor.pdf");
+    QPDFWriter writer(pdf, file.c_str());
+    writer.setCompressStreams(false);
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.write();
+
+    Library lib;
+    const std::string log = ScratchPath("predictor.log");
+    PDF_set_option(lib, ("logging={filename=" + log + "}").c_str());
+    const int doc = lib.Open(file);
+    EXPECT_EQ(lib.Stream(doc, "/Root/S0"), "");
+    EXPECT_EQ(lib.Stream(doc, "/Root/S1"), "");
+    EXPECT_EQ(lib.Stream(doc, "/Root/S2"), "abcdefgh");
+    EXPECT_NE(ReadFile(log).find("predictor rows are too long"),
+              std::string::npos);
+}
+
 TEST(Stream, ADecodingFaultGivesTheDataBeforeIt) {
     std::string text;
     for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";

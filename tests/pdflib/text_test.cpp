@@ -37,7 +37,8 @@ TEST(Text, DecodesTextStrings) {
 TEST(Text, NamesAreUtf8OrLatin1) {
     EXPECT_EQ(NameToUtf8("Caf\xc3\xa9"), "Caf\xc3\xa9");
     EXPECT_EQ(NameToUtf8("Caf\xe9"), "Caf\xc3\xa9");
-    EXPECT_EQ(NameToUtf8(std::string("a\0b", 3)), "a");
+    // qpdf's reading of a stray '#': the zero byte stands for the '#'.
+    EXPECT_EQ(NameToUtf8(std::string("a\0b", 3)), "a#b");
 }
 
 TEST(Text, ShortestDecimals) {
