@@ -129,7 +129,8 @@ const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
                                          const char* optlist, const char* path,
                                          ...);
 
-/* Converts inputlen bytes (0: NUL-terminated) from inputformat ("utf8",
+/* Converts inputlen bytes (0: terminated, for the UTF-16 formats by a zero
+ * unit, two zero bytes at an even offset) from inputformat ("utf8",
  * "utf16", "utf16be", "utf16le" or a code page name such as "cp932") to
  * the outputformat of optlist (utf8 by default). *outputlen receives the
  * byte count; 0 means no text. Options: outputformat={utf8|utf16|utf16be|
