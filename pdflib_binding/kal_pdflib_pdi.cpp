@@ -83,6 +83,12 @@ int KalPDFlibPdi::Open(const char* password) {
     const char* converted = PDF_convert_to_unicode(
         object, FileNameFormat().c_str(), fileName, 0, &convertedLength,
         "outputformat=utf8 bom=optimize");
+    // A name that does not read in the active code page cannot be opened;
+    // the library's record says why (the conversion's own error), which
+    // opening the empty name instead would overwrite.
+    if (fileName[0] != '\0' && (converted == nullptr || convertedLength <= 0)) {
+        throw KalPDFlibException(KalPDFlibException::kOpenFailed);
+    }
     const std::string utf8Name =
         converted != nullptr && convertedLength > 0
             ? std::string(converted, static_cast<std::size_t>(convertedLength))

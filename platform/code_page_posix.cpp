@@ -1,3 +1,5 @@
+#include <unicode/ucnv.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -45,6 +47,15 @@ std::string ActiveCodePage() {
         folded == "POSIX") {
         return "UTF-8";
     }
+    // A codeset ICU does not know means UTF-8 as well, so that the output
+    // and the file names agree on one encoding.
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(codeset.c_str(), &status);
+    if (converter == nullptr || U_FAILURE(status)) {
+        if (converter != nullptr) ucnv_close(converter);
+        return "UTF-8";
+    }
+    ucnv_close(converter);
     return codeset;
 }
 

@@ -15,7 +15,9 @@ const char kResourceFolderName[] = "cmap";
 }  // namespace
 
 std::string Quillon::BesideExecutable(const char* name) const {
-    if (moduleDirectory[0] == '\0') return name;
+    // Unknown: the working directory. Known but empty: the executable lies
+    // in the root directory, whose separator was cut off.
+    if (!moduleDirectoryKnown) return name;
     return std::string(moduleDirectory) + platform::PathSeparator() + name;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "foundation/kal_allocator.h"
 #include "foundation/kal_exception.h"
@@ -43,22 +44,18 @@ Quillon::Quillon(std::int32_t count, const char* const* vector)
 Quillon::~Quillon() { Quillon::CloseLibrary(); }
 
 void Quillon::ReadModuleDirectory() {
-    platform::ModuleFileName(moduleDirectory, sizeof moduleDirectory);
+    moduleDirectoryKnown =
+        platform::ModuleFileName(moduleDirectory, sizeof moduleDirectory) > 0;
     char* lastSeparator =
         std::strrchr(moduleDirectory, platform::PathSeparator());
     if (lastSeparator != nullptr) *lastSeparator = '\0';
 
-    // Without a directory the key file is looked for in the working
-    // directory. A path that would not fit the field is left empty rather
-    // than cut into the name of some other file.
-    if (moduleDirectory[0] == '\0') {
-        KalAllocator::CopyBounded(keyFile, kKeyFileName, sizeof keyFile);
-        return;
-    }
-    const int written =
-        std::snprintf(keyFile, sizeof keyFile, "%s%c%s", moduleDirectory,
-                      platform::PathSeparator(), kKeyFileName);
-    if (written < 0 || static_cast<std::size_t>(written) >= sizeof keyFile) {
+    // A path that would not fit the field is left empty rather than cut
+    // into the name of some other file.
+    const std::string path = BesideExecutable(kKeyFileName);
+    if (path.size() < sizeof keyFile) {
+        std::memcpy(keyFile, path.c_str(), path.size() + 1);
+    } else {
         keyFile[0] = '\0';
     }
 }
@@ -104,4 +101,3 @@ std::int32_t Quillon::Run() {
     }
     return 0;
 }
-

@@ -76,6 +76,10 @@ protected:
     std::uint16_t dumpLimit;
     char** keyList;
     KalPDFlib* library;
+    // Whether the executable's path could be read (moduleDirectory is
+    // empty both when it could not and when the executable lies in the
+    // root directory).
+    bool moduleDirectoryKnown = false;
 
     // Walk state of DumpObject: the nesting depth of its activations, the
     // objects examined since the outermost one began and whether the budget

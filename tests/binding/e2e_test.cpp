@@ -244,4 +244,30 @@ TEST_F(BindingEndToEnd, DocumentNameInTheActiveCodePageOpens) {
     }
 }
 
+// A name that does not read in the active code page is reported with the
+// conversion's own account, not as a missing name; a locale whose codeset
+// is unknown reads names (and writes text) as UTF-8.
+TEST_F(BindingEndToEnd, NamesThatDoNotReadInTheCodePage) {
+    const std::string keys = Write("keys.txt", "Type\n");
+    const std::string source =
+        std::string(QUILLON_FIXTURE_DIR) + "/bind-one-page.pdf";
+    ProcessResult r =
+        RunQuillon(QUILLON_EXE,
+                   {"-f=" + (directory / "caf\xe9.pdf").string(), "-k=" + keys},
+                   "C.UTF-8");
+    const std::string report = AfterHeader(r.out);
+    EXPECT_EQ(
+        report.rfind("ERROR: (0x3001) \n[1302] PDF_convert_to_unicode: ", 0),
+        0u)
+        << r.out;
+    EXPECT_EQ(r.status, 1);
+
+    const fs::path document = directory / "日本.pdf";
+    fs::copy_file(source, document);
+    r = RunQuillon(QUILLON_EXE, {"-f=" + document.string(), "-k=" + keys},
+                   "xx_YY.no-such-codeset");
+    EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 0);
+}
+
 }  // namespace

@@ -88,12 +88,22 @@ TEST_F(LibraryConfigTest, DirectoryStaysOnePath) {
 
 TEST_F(LibraryConfigTest, UnknownDirectoryMeansWorkingDirectory) {
     QuillonProbe quillon;
-    quillon.SetModuleDirectory("");
+    quillon.SetModuleDirectory("", false);
     quillon.SetFlags(Quillon::TRACE);
     quillon.OpenLibrary();
     EXPECT_EQ(CallsOf("PDF_set_option"),
               (Calls{"errorpolicy={return}", "logging={filename={quillon.log}}",
                      "SearchPath={cmap}"}));
+}
+
+// An executable in the root directory: its directory is known and empty
+// once the separator is cut off; its files still lie in the root.
+TEST_F(LibraryConfigTest, RootDirectoryStaysTheRoot) {
+    QuillonProbe quillon;
+    quillon.SetModuleDirectory("");
+    quillon.OpenLibrary();
+    EXPECT_EQ(CallsOf("PDF_set_option"),
+              (Calls{"errorpolicy={return}", "SearchPath={/cmap}"}));
 }
 
 TEST_F(LibraryConfigTest, CloseReleasesOnceAndIsSafeAgain) {

@@ -15,9 +15,10 @@ public:
     void SetKeyFile(const std::string& path) {
         KalAllocator::CopyBounded(keyFile, path.c_str(), sizeof keyFile);
     }
-    void SetModuleDirectory(const std::string& path) {
+    void SetModuleDirectory(const std::string& path, bool known = true) {
         KalAllocator::CopyBounded(moduleDirectory, path.c_str(),
                                   sizeof moduleDirectory);
+        moduleDirectoryKnown = known;
     }
     void SetFlags(std::uint16_t flags) { displayFlags = flags; }
 
