@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
 #include <qpdf/FileInputSource.hh>
 #include <qpdf/Pipeline.hh>
@@ -29,6 +30,11 @@ namespace {
 constexpr int kMaxDepth = 64;
 // An object stream decoded again for its key order may not grow past this.
 constexpr std::size_t kMaxObjectStream = 64u << 20;
+// Decoded object streams kept for the next owners: this many bytes.
+constexpr std::size_t kMaxRecentStreams = 64u << 20;
+// All object-stream bytes one document may decode for key orders; past it
+// the order of owners in object streams falls back to sorted.
+constexpr std::size_t kMaxDecodedTotal = std::size_t{1} << 30;
 
 class ParseError : public std::runtime_error {
 public:
@@ -158,43 +164,95 @@ Origin Origin::Child(QPDFObjectHandle child,
     return origin;
 }
 
-KeyOrder::KeyOrder(QPDF& pdf) : pdf_(pdf) {}
+KeyOrder::KeyOrder(QPDF& pdf, std::string fileName)
+    : pdf_(pdf), fileName_(std::move(fileName)) {}
 KeyOrder::~KeyOrder() = default;
+
+struct KeyOrder::DecodedStream {
+    int number = 0;
+    std::string data;
+    std::unique_ptr<Buffer> buffer;  // over `data`, not owning it
+    std::shared_ptr<InputSource> input;
+    // The header's pairs in order: object number, offset of its start.
+    std::vector<std::pair<long long, long long>> objects;
+};
+
+std::shared_ptr<KeyOrder::DecodedStream> KeyOrder::Decode(int number) {
+    if (decodedBytes_ >= kMaxDecodedTotal) return nullptr;
+    auto decoded = std::make_shared<DecodedStream>();
+    decoded->number = number;
+    long long first = 0;
+    long long count = 0;
+    bool ok = false;
+    Guarded([&] {
+        QPDFObjectHandle stream = pdf_.getObjectByID(number, 0);
+        if (!stream.isStream()) return;
+        QPDFObjectHandle firstEntry = stream.getDict().getKey("/First");
+        QPDFObjectHandle countEntry = stream.getDict().getKey("/N");
+        if (!firstEntry.isInteger() || !countEntry.isInteger()) return;
+        first = firstEntry.getIntValue();
+        count = countEntry.getIntValue();
+        CappedString sink(decoded->data, kMaxObjectStream);
+        ok = stream.pipeStreamData(&sink, 0, qpdf_dl_generalized);
+    });
+    decodedBytes_ += decoded->data.size();
+    if (!ok || first < 0 || count < 0) return nullptr;
+    decoded->buffer = std::make_unique<Buffer>(
+        reinterpret_cast<unsigned char*>(decoded->data.data()),
+        decoded->data.size());
+    decoded->input = std::make_shared<BufferInputSource>(
+        "object stream", decoded->buffer.get(), false);
+    // The header once: pairs of object number and offset from /First (each
+    // pair takes at least four bytes, which bounds a lying /N).
+    QPDFTokenizer tokenizer;
+    tokenizer.allowEOF();
+    const long long most = static_cast<long long>(decoded->data.size() / 4);
+    for (long long i = 0; i < count && i <= most; ++i) {
+        QPDFTokenizer::Token listed =
+            tokenizer.readToken(decoded->input, "", true);
+        QPDFTokenizer::Token at = tokenizer.readToken(decoded->input, "", true);
+        if (!listed.isInteger() || !at.isInteger()) break;
+        decoded->objects.emplace_back(std::stoll(listed.getValue()),
+                                      first + std::stoll(at.getValue()));
+    }
+    return decoded;
+}
 
 std::shared_ptr<InputSource> KeyOrder::ObjectStream(int number, int index,
                                                     int object,
                                                     long long& offset) {
-    auto known = objectStreams_.find(number);
-    if (known == objectStreams_.end()) {
-        std::shared_ptr<std::string> data;
-        Guarded([&] {
-            QPDFObjectHandle stream = pdf_.getObjectByID(number, 0);
-            if (!stream.isStream()) return;
-            auto decoded = std::make_shared<std::string>();
-            CappedString sink(*decoded, kMaxObjectStream);
-            if (stream.pipeStreamData(&sink, 0, qpdf_dl_generalized))
-                data = decoded;
-        });
-        known = objectStreams_.emplace(number, data).first;
+    if (undecodable_.count(number) != 0) return nullptr;
+    auto known = recentStreams_.begin();
+    while (known != recentStreams_.end() && (*known)->number != number) {
+        ++known;
     }
-    if (!known->second) return nullptr;
-    QPDFObjectHandle stream = pdf_.getObjectByID(number, 0);
-    QPDFObjectHandle first = stream.getDict().getKey("/First");
-    if (!first.isInteger()) return nullptr;
-    auto input =
-        std::make_shared<BufferInputSource>("object stream", *known->second);
-    // The header: pairs of object number and offset from /First.
-    QPDFTokenizer tokenizer;
-    tokenizer.allowEOF();
-    for (int i = 0; i <= index; ++i) {
-        QPDFTokenizer::Token listed = tokenizer.readToken(input, "", true);
-        QPDFTokenizer::Token at = tokenizer.readToken(input, "", true);
-        if (!listed.isInteger() || !at.isInteger()) return nullptr;
-        if (i < index) continue;
-        if (std::stoll(listed.getValue()) != object) return nullptr;
-        offset = first.getIntValue() + std::stoll(at.getValue());
+    std::shared_ptr<DecodedStream> decoded;
+    if (known != recentStreams_.end()) {
+        decoded = *known;
+        recentStreams_.erase(known);
+    } else {
+        Guarded([&] { decoded = Decode(number); });
+        if (!decoded) {
+            if (decodedBytes_ < kMaxDecodedTotal) undecodable_.insert(number);
+            return nullptr;
+        }
+        recentBytes_ += decoded->data.size();
     }
-    return input;
+    recentStreams_.push_front(decoded);
+    // The newest stays however large; older ones go past the budget.
+    while (recentStreams_.size() > 1 && recentBytes_ > kMaxRecentStreams) {
+        recentBytes_ -= recentStreams_.back()->data.size();
+        recentStreams_.pop_back();
+    }
+    if (index < 0 ||
+        static_cast<std::size_t>(index) >= decoded->objects.size() ||
+        decoded->objects[static_cast<std::size_t>(index)].first != object) {
+        return nullptr;
+    }
+    offset = decoded->objects[static_cast<std::size_t>(index)].second;
+    // Shares the stream's life: it stays readable while the caller parses,
+    // whatever later calls drop from the recent ones.
+    return std::shared_ptr<InputSource>(decoded, decoded->input.get());
 }
 
 std::unique_ptr<KeyOrder::RawDict> KeyOrder::Parse(QPDFObjGen owner) {
@@ -212,11 +270,21 @@ std::unique_ptr<KeyOrder::RawDict> KeyOrder::Parse(QPDFObjGen owner) {
             fileTried_ = true;
             Guarded([&] {
                 file_ = std::make_shared<FileInputSource>(
-                    pdf_.getFilename().c_str());
+                    fileName_.empty() ? pdf_.getFilename().c_str()
+                                      : fileName_.c_str());
+                // qpdf reads past bytes before the header, as readers do,
+                // and counts its offsets from the header.
+                char head[1024];
+                const std::size_t got = file_->read(head, sizeof head);
+                const std::string start(head, got);
+                const std::size_t at = start.find("%PDF-");
+                if (at != std::string::npos) {
+                    headerOffset_ = static_cast<long long>(at);
+                }
             });
         }
         input = file_;
-        offset = entry->second.getOffset();
+        offset = entry->second.getOffset() + headerOffset_;
     } else if (entry->second.getType() == 2) {
         input = ObjectStream(entry->second.getObjStreamNumber(),
                              entry->second.getObjStreamIndex(), owner.getObj(),

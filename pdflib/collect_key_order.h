@@ -9,8 +9,10 @@
 #ifndef QUILLON_PDFLIB_COLLECT_KEY_ORDER_H
 #define QUILLON_PDFLIB_COLLECT_KEY_ORDER_H
 
+#include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,7 +43,8 @@ using Entries = std::vector<std::pair<std::string, QPDFObjectHandle>>;
 
 class KeyOrder {
 public:
-    explicit KeyOrder(QPDF& pdf);
+    // fileName: where the file is read again (empty: the name qpdf has).
+    explicit KeyOrder(QPDF& pdf, std::string fileName = "");
     ~KeyOrder();
     KeyOrder(const KeyOrder&) = delete;
     KeyOrder& operator=(const KeyOrder&) = delete;
@@ -63,13 +66,27 @@ private:
     std::shared_ptr<InputSource> ObjectStream(int number, int index, int object,
                                               long long& offset);
 
+    // One decoded object stream, its header read once.
+    struct DecodedStream;
+    std::shared_ptr<DecodedStream> Decode(int number);
+
     QPDF& pdf_;
     bool xrefLoaded_ = false;
     std::map<QPDFObjGen, QPDFXRefEntry> xref_;
+    std::string fileName_;
     std::shared_ptr<InputSource> file_;
     bool fileTried_ = false;
+    // Bytes before "%PDF-": qpdf's offsets count from the header.
+    long long headerOffset_ = 0;
     std::map<QPDFObjGen, std::unique_ptr<RawDict>> parsed_;
-    std::map<int, std::shared_ptr<std::string>> objectStreams_;
+    // The object streams decoded most recently, newest first, within a
+    // byte budget; and all bytes decoded so far, which a budget bounds too:
+    // owners spread over many large streams must cost neither memory nor
+    // time without end (past the budget the order falls back).
+    std::list<std::shared_ptr<DecodedStream>> recentStreams_;
+    std::size_t recentBytes_ = 0;
+    std::size_t decodedBytes_ = 0;
+    std::set<int> undecodable_;
 };
 
 }  // namespace pdflib

@@ -59,30 +59,38 @@ std::vector<ResourceDict> NestedResources(const ResourceDict& resources,
 }
 
 // The resources of every appearance stream of the page's annotations:
-// /N, /R, /D, each a stream or a dictionary of appearance states.
-std::vector<ResourceDict> AppearanceResources(QPDFObjectHandle page) {
+// /N, /R, /D, each a stream or a dictionary of appearance states. An
+// /Annots array, an annotation or an appearance met on an earlier page is
+// passed over (`visited` lasts the whole walk): pages that share them would
+// otherwise walk them again each, pages times annotations in all.
+std::vector<ResourceDict> AppearanceResources(QPDFObjectHandle page,
+                                              IdentitySet& visited) {
     std::vector<ResourceDict> out;
     // Appearance streams are indirect (streams always are): each is where
     // its own /Resources is written.
     const Origin unknown;
     Guarded([&] {
         QPDFObjectHandle annots = EntryOf(page, "/Annots");
-        if (!annots.isArray()) return;
+        if (!annots.isArray() || !visited.Insert(annots)) return;
         const int count = annots.getArrayNItems();
         for (int i = 0; i < count; ++i) {
             Guarded([&] {
-                QPDFObjectHandle ap = EntryOf(annots.getArrayItem(i), "/AP");
+                QPDFObjectHandle annotation = annots.getArrayItem(i);
+                if (!visited.Insert(annotation)) return;
+                QPDFObjectHandle ap = EntryOf(annotation, "/AP");
                 if (!ap.isDictionary()) return;
                 for (const char* kind : {"/N", "/R", "/D"}) {
                     Guarded([&] {
                         QPDFObjectHandle appearance = ap.getKey(kind);
                         if (appearance.isStream()) {
+                            if (!visited.Insert(appearance)) return;
                             AddResourcesOf(appearance,
                                            unknown.Child(appearance, {}), out);
                         } else if (appearance.isDictionary()) {
                             for (auto& state : appearance.getDictAsMap()) {
                                 Guarded([&] {
-                                    if (state.second.isStream())
+                                    if (state.second.isStream() &&
+                                        visited.Insert(state.second))
                                         AddResourcesOf(
                                             state.second,
                                             unknown.Child(state.second, {}),
@@ -118,11 +126,13 @@ std::vector<ResourceDict> WalkResourceDictionaries(
     const std::vector<QPDFObjectHandle>& resources, KeyOrder& order) {
     std::vector<ResourceDict> out;
     IdentitySet seen;
+    IdentitySet annotationsVisited;
     // An explicit stack instead of recursion: a long chain of nested forms
     // in a hostile file must not exhaust the call stack.
     std::vector<ResourceDict> pending;
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        std::vector<ResourceDict> appearances = AppearanceResources(pages[i]);
+        std::vector<ResourceDict> appearances =
+            AppearanceResources(pages[i], annotationsVisited);
         for (auto it = appearances.rbegin(); it != appearances.rend(); ++it)
             pending.push_back(*it);
         if (i < resources.size() && resources[i].isInitialized()) {

@@ -37,11 +37,12 @@ NodePtr CollectArticles(QPDFObjectHandle catalog) {
 }  // namespace
 
 Collections::Collections(QPDF& pdf, std::vector<QPDFObjectHandle> pages,
-                         std::vector<QPDFObjectHandle> resources)
+                         std::vector<QPDFObjectHandle> resources,
+                         std::string fileName)
     : pdf_(pdf),
       pages_(std::move(pages)),
       resources_(std::move(resources)),
-      keyOrder_(pdf) {}
+      keyOrder_(pdf, std::move(fileName)) {}
 
 NodePtr Collections::Get(const std::string& name) {
     auto known = computed_.find(name);

@@ -26,8 +26,15 @@ public:
     // pages: the page dictionaries in document order; resources: the
     // effective (inherited) /Resources of each page, same length, an
     // uninitialised handle where a page has none. `pdf` must outlive this.
+    // fileName: the name the file system knows the document by, where
+    // the key order of dictionaries is read again (empty: the name qpdf
+    // was given).
     Collections(QPDF& pdf, std::vector<QPDFObjectHandle> pages,
-                std::vector<QPDFObjectHandle> resources);
+                std::vector<QPDFObjectHandle> resources,
+                std::string fileName = "");
+
+    // Whether `name` names a collection; Get answers null for every other.
+    static bool IsCollectionName(const std::string& name);
 
     // The collection called `name` ("fonts", "images", "colorspaces",
     // "extgstates", "patterns", "shadings", "properties", "templates",
@@ -37,7 +44,6 @@ public:
     NodePtr Get(const std::string& name);
 
 private:
-    static bool IsCollectionName(const std::string& name);
     // Builds the collection `name`; null for an unknown name.
     NodePtr Compute(const std::string& name);
     // The resource dictionaries the pages use, walked once and shared by

@@ -303,7 +303,9 @@ NodePtr Document::MakePseudo(const std::string& name) {
     }
     if (name == "pages") return PagesNode();
 
-    // Everything else is a document-wide collection, or nothing.
+    // Everything else is a document-wide collection, or nothing; a name that
+    // is none must not walk every page first.
+    if (!Collections::IsCollectionName(name)) return nullptr;
     if (!collections_) {
         std::vector<QPDFObjectHandle> pages;
         std::vector<QPDFObjectHandle> resources;
@@ -311,8 +313,8 @@ NodePtr Document::MakePseudo(const std::string& name) {
             pages.push_back(entry.page);
             resources.push_back(entry.Resources());
         }
-        collections_ = std::make_unique<Collections>(pdf, std::move(pages),
-                                                     std::move(resources));
+        collections_ = std::make_unique<Collections>(
+            pdf, std::move(pages), std::move(resources), nativeName_);
     }
     return collections_->Get(name);
 }

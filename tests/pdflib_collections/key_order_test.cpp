@@ -91,6 +91,20 @@ TEST(KeyOrder, ObjectsInsideObjectStreams) {
     EXPECT_EQ(doc.pdf().getXRefTable().at(QPDFObjGen(3, 0)).getType(), 2);
 }
 
+// Bytes before the header: qpdf counts its offsets from "%PDF-", and so
+// must the reader of key orders, or it falls back to sorted order.
+TEST(KeyOrder, BytesBeforeTheHeader) {
+    const std::string path = "coll-key-order-junk.pdf";
+    {
+        std::ifstream fixture(FixturePath("coll-key-order.pdf"),
+                              std::ios::binary);
+        std::ofstream file(path, std::ios::binary);
+        file << "JUNK BEFORE THE HEADER\n" << fixture.rdbuf();
+    }
+    TestDocument doc(path);
+    EXPECT_EQ(KeyTexts(doc.Get("fonts"), "name"), kFileOrder);
+}
+
 TEST(KeyOrder, KeyOrderWhereTheFileCannotTell) {
     TestDocument doc(FixturePath("coll-key-order.pdf"));
     // A key the file does not have: the file's order is not trusted for
