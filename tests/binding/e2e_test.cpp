@@ -90,6 +90,19 @@ protected:
         return path;
     }
 
+    // The one-page fixture encrypted (AES-256) with user password `user`;
+    // empty when qpdf failed (a test asserts it is not).
+    std::string LockedCopy(const std::string& user) {
+        const std::string source =
+            std::string(QUILLON_FIXTURE_DIR) + "/bind-one-page.pdf";
+        const std::string locked = (directory / "locked.pdf").string();
+        ProcessResult encrypt = RunProcess(
+            QPDF_PROGRAM,
+            {"--encrypt", user, "owner", "256", "--", source, locked});
+        EXPECT_EQ(encrypt.status, 0) << encrypt.err;
+        return encrypt.status == 0 ? locked : std::string();
+    }
+
     fs::path directory;
 };
 
@@ -166,13 +179,8 @@ TEST_F(BindingEndToEnd, TraceLogLandsBesideTheExecutable) {
 // library's own account; exit status 1 (0x3001 cut to 8 bits).
 TEST_F(BindingEndToEnd, DocumentThatCannotBeOpened) {
     const std::string keys = Write("keys.txt", "Type\n");
-    const std::string source =
-        std::string(QUILLON_FIXTURE_DIR) + "/bind-one-page.pdf";
-    const std::string locked = (directory / "locked.pdf").string();
-    ProcessResult encrypt = RunProcess(
-        QPDF_PROGRAM,
-        {"--encrypt", "user pw", "owner", "256", "--", source, locked});
-    ASSERT_EQ(encrypt.status, 0) << encrypt.err;
+    const std::string locked = LockedCopy("user pw");
+    ASSERT_FALSE(locked.empty());
     const std::string notPdf = Write("notes.pdf", "just some text\n");
 
     const struct {
@@ -210,13 +218,8 @@ TEST_F(BindingEndToEnd, DocumentThatCannotBeOpened) {
 // The right password opens the document: the run goes past the open.
 TEST_F(BindingEndToEnd, RightPasswordWithBlankOpens) {
     const std::string keys = Write("keys.txt", "Type\n");
-    const std::string source =
-        std::string(QUILLON_FIXTURE_DIR) + "/bind-one-page.pdf";
-    const std::string locked = (directory / "locked.pdf").string();
-    ProcessResult encrypt = RunProcess(
-        QPDF_PROGRAM,
-        {"--encrypt", "us{er} pw", "owner", "256", "--", source, locked});
-    ASSERT_EQ(encrypt.status, 0) << encrypt.err;
+    const std::string locked = LockedCopy("us{er} pw");
+    ASSERT_FALSE(locked.empty());
     ProcessResult r = RunQuillon(
         QUILLON_EXE, {"-f=" + locked, "-p=us{er} pw", "-k=" + keys}, "C.UTF-8");
     EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
