@@ -19,12 +19,14 @@ public:
     // A new heap copy of `text` with its terminator, or null for null.
     static char* Duplicate(const char* text);
 
-    // Copies the longest prefix of `src` made of whole characters that
-    // fits capacity - 1 bytes into `dest` and terminates it. A Shift-JIS
-    // double-byte character (lead byte 0x81-0x9F or 0xE0-0xFC) is never
-    // split; a lead byte with no second byte is dropped. Returns `dest`,
-    // or null (writing nothing) when `dest` or `src` is null. A capacity of
-    // 0 writes nothing.
+    // Copies `src` into `dest`, a field of `capacity` bytes, terminated. A
+    // text that fits capacity - 1 bytes is copied unchanged, byte for byte.
+    // A longer one is cut to the longest prefix of whole characters of the
+    // active code page that fits: a UTF-8 sequence on a UTF-8 system, a
+    // Shift-JIS pair (lead byte 0x81-0x9F or 0xE0-0xFC) on a code page 932
+    // system, a byte elsewhere; a malformed sequence counts byte by byte.
+    // Returns `dest`, or null (writing nothing) when `dest` or `src` is
+    // null. A capacity of 0 writes nothing.
     static char* CopyBounded(char* dest, const char* src,
                              std::uint32_t capacity);
 

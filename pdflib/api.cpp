@@ -9,6 +9,7 @@
 #include <qpdf/QPDFLogger.hh>
 
 #include "pdflib/api_call.h"
+#include "pdflib/file_name.h"
 #include "pdflib/library.h"
 #include "pdflib/option_list.h"
 #include "pdflib/pdflib.h"
@@ -225,16 +226,25 @@ int PDF_open_pdi_document(PDF* p, const char* filename, int len,
             }
             name.assign(filename, len == 0 ? std::strlen(filename)
                                            : static_cast<std::size_t>(len));
-            if (name.compare(0, 3, "\xEF\xBB\xBF") == 0) name.erase(0, 3);
             std::string password;
+            bool nativeName = false;
             for (const pdflib::Option& option :
                  pdflib::ParseOptionList(optlist)) {
-                if (!option.Is("password")) {
+                if (option.Is("password")) {
+                    password = option.Value();
+                } else if (option.Is("filenameformat")) {
+                    nativeName = pdflib::FileNameFormatIsNative(option.Value());
+                } else {
                     pdflib::UnknownOption(option, "PDF_open_pdi_document");
                 }
-                password = option.Value();
             }
-            auto document = pdflib::Document::Open(name, password, p->log);
+            // A UTF-8 name may carry a BOM; the file system's own bytes are
+            // taken as they are.
+            if (!nativeName && name.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+                name.erase(0, 3);
+            }
+            auto document =
+                pdflib::Document::Open(name, nativeName, password, p->log);
             std::size_t handle = 0;
             while (handle < p->documents.size() && p->documents[handle])
                 ++handle;

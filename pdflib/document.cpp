@@ -103,14 +103,23 @@ QPDFObjectHandle Number(double value) {
 
 Document::~Document() = default;
 
-std::unique_ptr<Document> Document::Open(const std::string& utf8Name,
+std::unique_ptr<Document> Document::Open(const std::string& name,
+                                         bool nameIsNative,
                                          const std::string& password,
                                          Log& log) {
-    if (utf8Name.empty()) {
+    if (name.empty()) {
         Raise(PDF_IOError, PDF_E_FILE_NAME,
               "Cannot open a document: no file name given");
     }
-    const std::string native = NativeFileName(utf8Name);
+    if (name.find('\0') != std::string::npos) {
+        Raise(PDF_ValueError, PDF_E_FILE_NAME,
+              "The file name " + Quote(name) + " holds a NUL byte");
+    }
+    // A name in the file system's bytes need not read in any code page to
+    // name a file; only its display form is converted. Messages quote the
+    // name as given (Quote shows every byte beyond ASCII as \xNN).
+    const std::string native = nameIsNative ? name : NativeFileName(name);
+    const std::string utf8Name = nameIsNative ? FileNameForDisplay(name) : name;
     std::unique_ptr<Document> doc(new Document(log));
     doc->fileName_ = utf8Name;
     doc->nativeName_ = native;
@@ -120,10 +129,9 @@ std::unique_ptr<Document> Document::Open(const std::string& utf8Name,
     if (!doc->file_) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR) {
-            CannotOpen(PDF_E_FILE_NOT_FOUND, utf8Name,
-                       "the file does not exist");
+            CannotOpen(PDF_E_FILE_NOT_FOUND, name, "the file does not exist");
         }
-        CannotOpen(PDF_E_FILE_UNREADABLE, utf8Name,
+        CannotOpen(PDF_E_FILE_UNREADABLE, name,
                    std::string("the file cannot be read (") +
                        std::strerror(error) + ")");
     }
@@ -131,11 +139,11 @@ std::unique_ptr<Document> Document::Open(const std::string& utf8Name,
     char head[1024];
     const std::size_t got = std::fread(head, 1, sizeof head, f);
     if (std::ferror(f)) {
-        CannotOpen(PDF_E_FILE_UNREADABLE, utf8Name,
+        CannotOpen(PDF_E_FILE_UNREADABLE, name,
                    "the file cannot be read (is it a folder?)");
     }
     if (std::string(head, got).find("%PDF-") == std::string::npos) {
-        CannotOpen(PDF_E_NOT_PDF, utf8Name, "the file is not a PDF document");
+        CannotOpen(PDF_E_NOT_PDF, name, "the file is not a PDF document");
     }
     if (std::fseek(f, 0, SEEK_END) == 0) {
         const long size = std::ftell(f);
@@ -151,20 +159,20 @@ std::unique_ptr<Document> Document::Open(const std::string& utf8Name,
             pdf->processFile(utf8Name.c_str(), f, false, candidate.c_str());
             QPDFObjectHandle root = pdf->getTrailer().getKey("/Root");
             if (!root.isDictionary()) {
-                CannotOpen(PDF_E_DAMAGED, utf8Name,
+                CannotOpen(PDF_E_DAMAGED, name,
                            "the file is damaged beyond recovery (no document "
                            "catalog)");
             }
         } catch (const QPDFExc& e) {
             // A wrong password: the next candidate, in a fresh QPDF.
             if (e.getErrorCode() == qpdf_e_password) continue;
-            CannotOpen(PDF_E_DAMAGED, utf8Name,
+            CannotOpen(PDF_E_DAMAGED, name,
                        std::string("the file is damaged beyond recovery (") +
                            e.what() + ")");
         } catch (const Error&) {
             throw;
         } catch (const std::exception& e) {
-            CannotOpen(PDF_E_DAMAGED, utf8Name,
+            CannotOpen(PDF_E_DAMAGED, name,
                        std::string("the file is damaged beyond recovery (") +
                            e.what() + ")");
         }
@@ -173,10 +181,10 @@ std::unique_ptr<Document> Document::Open(const std::string& utf8Name,
         return doc;
     }
     if (password.empty()) {
-        CannotOpen(PDF_E_PASSWORD_REQUIRED, utf8Name,
+        CannotOpen(PDF_E_PASSWORD_REQUIRED, name,
                    "the document is encrypted and needs a password");
     }
-    CannotOpen(PDF_E_PASSWORD_WRONG, utf8Name, "the password is wrong");
+    CannotOpen(PDF_E_PASSWORD_WRONG, name, "the password is wrong");
 }
 
 bool Document::OpensWithoutPassword() {
@@ -267,8 +275,13 @@ NodePtr Document::MakePseudo(const std::string& name) {
     auto boolean = [](bool v) {
         return Node::FromObject(QPDFObjectHandle::newBool(v));
     };
+    // Beyond ASCII as UTF-16: qpdf would write U+FFFD (a file name's byte
+    // that does not read) as a PDFDocEncoding byte that reads back as a
+    // control character.
     auto text = [](const std::string& v) {
-        return Node::FromObject(QPDFObjectHandle::newUnicodeString(v));
+        return Node::FromObject(
+            IsAscii(v) ? QPDFObjectHandle::newUnicodeString(v)
+                       : QPDFObjectHandle::newString(QUtil::utf8_to_utf16(v)));
     };
     const bool fullAccess = !pdf.isEncrypted() || pdf.ownerPasswordMatched();
 

@@ -23,10 +23,13 @@ namespace pdflib {
 
 class Document : public RootSource {
 public:
-    // Opens `utf8Name` (no BOM) with `password`, recovery of damaged files
-    // on, qpdf's warnings going to `log`. Raises an I/O error (or a value
-    // error for an unusable name) that says why the file cannot be opened.
-    static std::unique_ptr<Document> Open(const std::string& utf8Name,
+    // Opens the file `name` with `password`, recovery of damaged files on,
+    // qpdf's warnings going to `log`. The name is UTF-8 (no BOM), or, when
+    // `nameIsNative`, the file system's own bytes, opened as they are.
+    // Raises an I/O error (or a value error for an unusable name) that says
+    // why the file cannot be opened.
+    static std::unique_ptr<Document> Open(const std::string& name,
+                                          bool nameIsNative,
                                           const std::string& password,
                                           Log& log);
     ~Document() override;

@@ -27,4 +27,34 @@ std::string NativeFileName(const std::string& utf8) {
     return native;
 }
 
+bool FileNameFormatIsNative(const std::string& value) {
+    if (value == "native") return true;
+    if (value == "utf8") return false;
+    Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
+          "Invalid value " + Quote(value) +
+              " of the option 'filenameformat' (utf8 or native)");
+}
+
+std::string FileNameForDisplay(const std::string& native) {
+    const std::string codePage = platform::ActiveCodePage();
+    if (IsUtf8Name(codePage)) {
+        // A text string marked as UTF-8 decodes with U+FFFD for every
+        // malformed sequence.
+        return DecodeTextString("\xEF\xBB\xBF" + native);
+    }
+    std::u32string codePoints;
+    std::string utf8;
+    if (ToCodePoints(native, codePage, codePoints)) {
+        for (const char32_t c : codePoints) AppendUtf8(utf8, c);
+        return utf8;
+    }
+    // Not even the characters around a bad byte can be trusted in a
+    // multi-byte code page: ASCII stays, the rest is marked.
+    for (const char c : native) {
+        const auto byte = static_cast<unsigned char>(c);
+        AppendUtf8(utf8, byte < 0x80 ? byte : 0xFFFDul);
+    }
+    return utf8;
+}
+
 }  // namespace pdflib

@@ -12,6 +12,17 @@ namespace pdflib {
 // page cannot hold.
 std::string NativeFileName(const std::string& utf8);
 
+// The value of the document open's option filenameformat: "utf8" (the
+// default: the name is UTF-8, converted for the file system) or "native"
+// (the name is the file system's own bytes, opened as they are). True for
+// native; raises a value error (PDF_E_OPTION_VALUE) for anything else.
+bool FileNameFormatIsNative(const std::string& value);
+
+// A name given in the file system's own bytes, as a text for messages and
+// the filename value: UTF-8 read from the active code page, with each byte
+// that does not read there shown as U+FFFD. Never fails.
+std::string FileNameForDisplay(const std::string& native);
+
 }  // namespace pdflib
 
 #endif  // QUILLON_PDFLIB_FILE_NAME_H

@@ -115,8 +115,11 @@ const char* PDF_get_string(PDF* p, int index, const char* key);
 void PDF_set_option(PDF* p, const char* optlist);
 
 /* Opens a document. filename is UTF-8 (a leading BOM is dropped); len 0
- * means NUL-terminated. optlist may hold password={...}. Returns a handle
- * from 0 up, or -1 under errorpolicy=return. */
+ * means NUL-terminated. optlist may hold password={...} and
+ * filenameformat={utf8|native}: native takes filename as the file system's
+ * own bytes, opened as they are (a name that does not read in any code
+ * page still names a file). Returns a handle from 0 up, or -1 under
+ * errorpolicy=return. */
 int PDF_open_pdi_document(PDF* p, const char* filename, int len,
                           const char* optlist);
 void PDF_close_pdi_document(PDF* p, int doc);

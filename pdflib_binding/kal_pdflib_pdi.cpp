@@ -33,12 +33,32 @@ int TruncateToInt(double value) {
     return static_cast<int>(value);
 }
 
+bool IsAscii(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
 // The library's input format name for the active code page.
-std::string FileNameFormat() {
+std::string ActiveCodePageFormat() {
     const std::string codePage = platform::ActiveCodePage();
     if (codePage == "UTF-8") return "utf8";
     if (codePage == "windows-932") return "cp932";
     return codePage;
+}
+
+// A password typed in the active code page (input format `format`) as
+// UTF-8. On a UTF-8 system, and for ASCII, it is that already; a password
+// that does not read in the code page is passed on as typed.
+std::string PasswordAsUtf8(PDF* object, const std::string& format,
+                           const std::string& typed) {
+    if (format == "utf8" || IsAscii(typed)) return typed;
+    int length = 0;
+    const char* converted = PDF_convert_to_unicode(
+        object, format.c_str(), typed.c_str(), 0, &length, "outputformat=utf8");
+    if (converted == nullptr || length <= 0) return typed;
+    return std::string(converted, static_cast<std::size_t>(length));
 }
 
 // A null path is asked as the empty path, which leads nowhere.
@@ -70,36 +90,55 @@ PDF* KalPDFlibPdi::Handle() {
 
 int KalPDFlibPdi::Open(const char* password) {
     PDF* object = Handle();
-
-    // The password goes whole into braces, escaped: a blank or a brace in
-    // it can neither end the list early nor add options of its own.
-    std::string options;
-    if (password != nullptr && password[0] != '\0') {
-        options = "password={" + EscapeOptionValue(password) + "}";
-    }
+    const std::string format = ActiveCodePageFormat();
 
     // The name on the command line is in the active code page.
     int convertedLength = 0;
     const char* converted = PDF_convert_to_unicode(
-        object, FileNameFormat().c_str(), fileName, 0, &convertedLength,
+        object, format.c_str(), fileName, 0, &convertedLength,
         "outputformat=utf8 bom=optimize");
-    // A name that does not read in the active code page cannot be opened;
-    // the library's record says why (the conversion's own error), which
-    // opening the empty name instead would overwrite.
-    if (fileName[0] != '\0' && (converted == nullptr || convertedLength <= 0)) {
-        throw KalPDFlibException(KalPDFlibException::kOpenFailed);
-    }
-    const std::string utf8Name =
-        converted != nullptr && convertedLength > 0
+    // A name that does not read in the active code page (bytes from an old
+    // archive) is still a name the file system knows: it is handed over as
+    // those bytes, and any message about it comes from the open.
+    const bool nameConverts =
+        fileName[0] == '\0' || (converted != nullptr && convertedLength > 0);
+    const std::string name =
+        !nameConverts ? std::string(fileName)
+        : converted != nullptr && convertedLength > 0
             ? std::string(converted, static_cast<std::size_t>(convertedLength))
             : std::string();
+    const std::string nameOption = nameConverts ? "" : "filenameformat=native";
 
-    document =
-        PDF_open_pdi_document(object, utf8Name.c_str(), 0, options.c_str());
+    // The password goes whole into braces, escaped: a blank or a brace in
+    // it can neither end the list early nor add options of its own. It is
+    // typed in the active code page; the library takes it as UTF-8 (the
+    // encoding of AES-256 passwords, and one it re-encodes for older
+    // handlers).
+    const std::string typed = password != nullptr ? password : "";
+    const std::string utf8Password = PasswordAsUtf8(object, format, typed);
+    document = OpenWith(object, name, nameOption, utf8Password);
+
+    // An older handler may hold a password stored in the code page's own
+    // bytes: those are tried when the UTF-8 form was refused as wrong.
+    if (document == -1 && utf8Password != typed &&
+        PDF_get_errnum(object) == PDF_E_PASSWORD_WRONG) {
+        document = OpenWith(object, name, nameOption, typed);
+    }
     if (document == -1) {
         throw KalPDFlibException(KalPDFlibException::kOpenFailed);
     }
     return document;
+}
+
+int KalPDFlibPdi::OpenWith(PDF* object, const std::string& name,
+                           const std::string& nameOption,
+                           const std::string& password) {
+    std::string options = nameOption;
+    if (!password.empty()) {
+        if (!options.empty()) options += ' ';
+        options += "password={" + EscapeOptionValue(password.c_str()) + "}";
+    }
+    return PDF_open_pdi_document(object, name.c_str(), 0, options.c_str());
 }
 
 void KalPDFlibPdi::Close() {

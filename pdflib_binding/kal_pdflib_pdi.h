@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 
 #include "pdflib_binding/kal_pdflib_object.h"
 
@@ -29,8 +30,11 @@ enum PcosType : int {
 class KalPDFlibPdi : public virtual KalPDFlibObject {
 public:
     // fileName is borrowed (it must outlive the document) and in the active
-    // code page; an empty or null password opens without one. Throws
-    // KalPDFlibException (0x3001 when the document cannot be opened).
+    // code page, like the password; an empty or null password opens without
+    // one. A name that does not read in the code page is opened by its
+    // bytes (under errorpolicy=return; the raising policy reports the
+    // conversion). Throws KalPDFlibException (0x3001 when the document
+    // cannot be opened).
     KalPDFlibPdi(const char* fileName, const char* password);
     // A text limit that converts every stream.
     static constexpr int kWholeStream = INT_MAX;
@@ -59,6 +63,12 @@ public:
     int GetPageCount();
 
 private:
+    // One attempt at opening `name` (UTF-8, or the file system's bytes
+    // when `nameOption` says so) with `password`; the document number or
+    // -1.
+    int OpenWith(PDF* object, const std::string& name,
+                 const std::string& nameOption, const std::string& password);
+
     const char* fileName;
     int document;
 };

@@ -2,7 +2,10 @@
 // into the active code page.
 #include "tool/messages.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "foundation/kal_allocator.h"
 #include "foundation/kal_converter.h"
@@ -18,6 +21,10 @@ enum Message {
     kTooManyKeys,
     kNothingFoundBelow,
     kInternalError,
+    kValueTooLong,
+    kDocumentNameTooLong,
+    kFolderTooLong,
+    kDefaultKeyFileTooLong,
     kMessageCount
 };
 
@@ -28,6 +35,11 @@ const char* const kUtf8Texts[kMessageCount] = {
     "PDF オブジェクトキーファイル '%s' のキーが %u 個の上限を超えています",
     " ... 以下の階層にオブジェクトが見つかりません",
     "内部エラーが発生しました",
+    "%s の値が長すぎます (%lu バイト、上限 %u バイト)",
+    "文書名が長すぎます (%lu バイト、上限 %u バイト)",
+    "実行ファイルのフォルダのパスが長すぎます (%lu バイト、上限 %u バイト)",
+    "実行ファイルの横の PDF オブジェクトキーファイルのパスが長すぎます "
+    "(%lu バイト、上限 %u バイト)。-k= で指定してください",
 };
 
 bool prepared = false;
@@ -39,6 +51,23 @@ const char* Get(Message message) {
 }
 
 }  // namespace
+
+std::string Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::string text;
+    if (length > 0) {
+        std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, args);
+        text.assign(buffer.data(), static_cast<std::size_t>(length));
+    }
+    va_end(args);
+    return text;
+}
 
 void Prepare() {
     for (int i = 0; i < kMessageCount; ++i) {
@@ -54,5 +83,9 @@ const char* KeysLoaded() { return Get(kKeysLoaded); }
 const char* TooManyKeys() { return Get(kTooManyKeys); }
 const char* NothingFoundBelow() { return Get(kNothingFoundBelow); }
 const char* InternalError() { return Get(kInternalError); }
+const char* ValueTooLong() { return Get(kValueTooLong); }
+const char* DocumentNameTooLong() { return Get(kDocumentNameTooLong); }
+const char* FolderTooLong() { return Get(kFolderTooLong); }
+const char* DefaultKeyFileTooLong() { return Get(kDefaultKeyFileTooLong); }
 
 }  // namespace messages

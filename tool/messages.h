@@ -4,7 +4,13 @@
 #ifndef QUILLON_TOOL_MESSAGES_H
 #define QUILLON_TOOL_MESSAGES_H
 
+#include <string>
+
 namespace messages {
+
+// A message format applied to its arguments (printf rules), whole
+// whatever its length.
+std::string Format(const char* format, ...);
 
 // Converts every message into the active code page. Called once at start,
 // so that the crash hook never has to convert anything; a getter called
@@ -25,6 +31,18 @@ const char* TooManyKeys();
 const char* NothingFoundBelow();
 // The crash hook's message.
 const char* InternalError();
+// printf format with the switch as written ("-p"), the value's length
+// (unsigned long) and the limit (unsigned): a value longer than its field.
+const char* ValueTooLong();
+// printf format with the length (unsigned long) and the limit (unsigned): a
+// bare document name longer than its field.
+const char* DocumentNameTooLong();
+// printf format with the length (unsigned long) and the limit (unsigned):
+// the executable's folder does not fit its field.
+const char* FolderTooLong();
+// printf format with the length (unsigned long) and the limit (unsigned):
+// the default key file path beside the executable does not fit its field.
+const char* DefaultKeyFileTooLong();
 
 }  // namespace messages
 

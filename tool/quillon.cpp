@@ -22,6 +22,9 @@ const char kBuiltForLibraryVersion[] = "9.3.1";
 const char kLegalNotice[] =
     " Copyright (c) 2026 the Quillon developers. All rights reserved.";
 const char kKeyFileName[] = "pdf_key.txt";
+// Room for the executable's path as the system gives it, more than any
+// field holds.
+constexpr std::size_t kModulePathCapacity = 4096;
 
 }  // namespace
 
@@ -44,20 +47,43 @@ Quillon::Quillon(std::int32_t count, const char* const* vector)
 Quillon::~Quillon() { Quillon::CloseLibrary(); }
 
 void Quillon::ReadModuleDirectory() {
-    moduleDirectoryKnown =
-        platform::ModuleFileName(moduleDirectory, sizeof moduleDirectory) > 0;
-    char* lastSeparator =
-        std::strrchr(moduleDirectory, platform::PathSeparator());
+    // Read into a buffer larger than the field, so that a folder too long
+    // for it is told apart from one that cannot be read at all.
+    char path[kModulePathCapacity];
+    moduleDirectoryKnown = platform::ModuleFileName(path, sizeof path) > 0;
+    char* lastSeparator = std::strrchr(path, platform::PathSeparator());
     if (lastSeparator != nullptr) *lastSeparator = '\0';
-
-    // A path that would not fit the field is left empty rather than cut
-    // into the name of some other file.
-    const std::string path = BesideExecutable(kKeyFileName);
-    if (path.size() < sizeof keyFile) {
-        std::memcpy(keyFile, path.c_str(), path.size() + 1);
-    } else {
-        keyFile[0] = '\0';
+    const std::size_t length = std::strlen(path);
+    const auto limit = static_cast<unsigned int>(kFieldSize - 1);
+    if (length >= sizeof moduleDirectory) {
+        // Neither the key list, nor the log, nor the resource folder can be
+        // named beside the executable.
+        folderRefusal =
+            messages::Format(messages::FolderTooLong(),
+                             static_cast<unsigned long>(length), limit);
+        return;
     }
+    std::memcpy(moduleDirectory, path, length + 1);
+
+    // A key file path that would not fit its field is refused (unless
+    // switch k names another) rather than cut into the name of some other
+    // file.
+    const std::string keyPath = BesideExecutable(kKeyFileName);
+    if (keyPath.size() < sizeof keyFile) {
+        std::memcpy(keyFile, keyPath.c_str(), keyPath.size() + 1);
+    } else {
+        defaultKeyFileRefusal =
+            messages::Format(messages::DefaultKeyFileTooLong(),
+                             static_cast<unsigned long>(keyPath.size()), limit);
+    }
+}
+
+const std::string* Quillon::Refusal() const {
+    for (const std::string* refusal :
+         {&valueRefusal, &folderRefusal, &defaultKeyFileRefusal}) {
+        if (!refusal->empty()) return refusal;
+    }
+    return nullptr;
 }
 
 void Quillon::PrintUsage() const {
@@ -82,8 +108,14 @@ std::int32_t Quillon::Run() {
             std::printf(" DLL version unknown\n");
         }
 
-        if (pdfName[0] == '\0' || (displayFlags & SHOW_USAGE) != 0) {
+        const std::string* refusal = Refusal();
+        if ((displayFlags & SHOW_USAGE) != 0 ||
+            (refusal == nullptr && pdfName[0] == '\0')) {
             PrintUsage();
+        } else if (refusal != nullptr) {
+            throw KalException(refusal == &valueRefusal ? kValueTooLongExit
+                                                        : kInstallationExit,
+                               refusal->c_str(), 0);
         } else {
             LoadKeys();
             OpenLibrary();

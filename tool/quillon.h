@@ -33,6 +33,13 @@ public:
     };
     static constexpr std::size_t kFieldSize = 256;
     static constexpr std::uint16_t kDefaultDumpLimit = 32;
+    // Exit code of a run whose command line holds a value longer than its
+    // field.
+    static constexpr std::int32_t kValueTooLongExit = 64;
+    // Exit code of a run whose files beside the executable cannot be named
+    // (its folder, or the default key file path, too long for a field), as
+    // for a key list that cannot be read.
+    static constexpr std::int32_t kInstallationExit = -1;
     // Paths one outermost DumpObject call may examine (each costs a type
     // query, about a microsecond): room for the images section of an
     // 80,000-page scan, and an end, in some 20 seconds, to walks whose
@@ -81,6 +88,14 @@ protected:
     // root directory).
     bool moduleDirectoryKnown = false;
 
+    // Why a report cannot run, found before it starts and told by Run
+    // (empty when all is well). A value is refused rather than cut, since a
+    // cut name can name another existing file; the paths beside the
+    // executable are refused rather than taken from the working directory.
+    std::string valueRefusal;           // a value longer than its field
+    std::string folderRefusal;          // the executable's folder too long
+    std::string defaultKeyFileRefusal;  // cleared by switch k
+
     // Walk state of DumpObject: the nesting depth of its activations, the
     // objects examined since the outermost one began and whether the budget
     // has cut anything off since (see dump_object.cpp).
@@ -91,6 +106,12 @@ protected:
 
 private:
     void ReadModuleDirectory();
+    // Copies a value into its field whole, or keeps the first refusal when
+    // it does not fit (`argument` names the switch; null for a bare
+    // document name).
+    void CopyValue(char* field, const char* value, const char* argument);
+    // The refusal that ends the run before a report, or null.
+    const std::string* Refusal() const;
     // Releases every key and the list; safe when none is held.
     void ReleaseKeys();
     // The path of `name` beside the executable, or in the working directory

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/kal_allocator.h"
+#include "tool/messages.h"
 #include "tool/quillon.h"
 
 namespace {
@@ -41,6 +42,28 @@ std::uint16_t ReadDecimalLimit(const char* value) {
 
 }  // namespace
 
+void Quillon::CopyValue(char* field, const char* value, const char* argument) {
+    const std::size_t length = std::strlen(value);
+    if (length < kFieldSize) {
+        KalAllocator::CopyBounded(field, value, kFieldSize);
+        return;
+    }
+    // The field keeps its earlier value; the first refusal is the one told,
+    // and no later value of the same switch lifts it. The value itself is
+    // never shown: it may be a password.
+    if (!valueRefusal.empty()) return;
+    const auto bytes = static_cast<unsigned long>(length);
+    const auto limit = static_cast<unsigned int>(kFieldSize - 1);
+    if (argument == nullptr) {
+        valueRefusal =
+            messages::Format(messages::DocumentNameTooLong(), bytes, limit);
+    } else {
+        const char switchName[] = {argument[0], argument[1], '\0'};
+        valueRefusal = messages::Format(messages::ValueTooLong(), switchName,
+                                        bytes, limit);
+    }
+}
+
 void Quillon::ParseArgument(const char* argument) {
     if (argument == nullptr) return;
 
@@ -50,9 +73,7 @@ void Quillon::ParseArgument(const char* argument) {
     const bool isSwitch = IsSwitchMark(argument[0]) && argument[1] != '\0' &&
                           (argument[2] == '=' || argument[2] == '\0');
     if (!isSwitch) {
-        if (NamesPdfDocument(argument)) {
-            KalAllocator::CopyBounded(pdfName, argument, sizeof pdfName);
-        }
+        if (NamesPdfDocument(argument)) CopyValue(pdfName, argument, nullptr);
         return;
     }
 
@@ -65,16 +86,17 @@ void Quillon::ParseArgument(const char* argument) {
             displayFlags |= REPORT_EMPTY;
             break;
         case 'f':
-            KalAllocator::CopyBounded(pdfName, value, sizeof pdfName);
+            CopyValue(pdfName, value, argument);
             break;
         case 'k':
-            KalAllocator::CopyBounded(keyFile, value, sizeof keyFile);
+            CopyValue(keyFile, value, argument);
+            defaultKeyFileRefusal.clear();
             break;
         case 'm':
             displayFlags = ReadHexFlags(value);
             break;
         case 'p':
-            KalAllocator::CopyBounded(pdfPassword, value, sizeof pdfPassword);
+            CopyValue(pdfPassword, value, argument);
             break;
         case 's':
             dumpLimit = ReadDecimalLimit(value);

@@ -179,6 +179,30 @@ TEST_F(DocumentTest, OpenPassesNameAndPasswordAsData) {
     }
 }
 
+// The password is typed in the active code page and reaches the library
+// as UTF-8; a name that does not read in the code page is handed over as
+// the file system's own bytes.
+TEST_F(DocumentTest, PasswordAndUnreadableNameOnA932System) {
+    CodePageScope scope("ja_JP.SJIS");
+    const std::string utf8Password = "\xE6\x97\xA5";  // 日
+    state().documents["doc.pdf"] = utf8Password;
+    {
+        KalPDFlibPdi document("doc.pdf", "\x93\xFA");
+        EXPECT_EQ(CallsOf("PDF_convert_to_unicode").at(1),
+                  "cp932 | outputformat=utf8");
+        EXPECT_EQ(CallsOf("PDF_open_pdi_document"),
+                  Calls{"doc.pdf | password={" + utf8Password + "}"});
+    }
+    state().calls.clear();
+    const std::string oddName = "x\x82\x20.pdf";  // no such pair in 932
+    state().documents[oddName] = "";
+    {
+        KalPDFlibPdi document(oddName.c_str(), nullptr);
+        EXPECT_EQ(CallsOf("PDF_open_pdi_document"),
+                  Calls{oddName + " | filenameformat=native"});
+    }
+}
+
 TEST_F(DocumentTest, FileNameIsReadInTheActiveCodePage) {
     const std::string utf8Name = "\xE6\x97\xA5\xE6\x9C\xAC.pdf";  // 日本.pdf
     state().documents[utf8Name] = "";

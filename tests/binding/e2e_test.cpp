@@ -247,9 +247,10 @@ TEST_F(BindingEndToEnd, DocumentNameInTheActiveCodePageOpens) {
     }
 }
 
-// A name that does not read in the active code page is reported with the
-// conversion's own account, not as a missing name; a locale whose codeset
-// is unknown reads names (and writes text) as UTF-8.
+// A name that does not read in the active code page is still tried by its
+// bytes, so a missing one is reported as a missing file that the message
+// names; a locale whose codeset is unknown reads names (and writes text) as
+// UTF-8.
 TEST_F(BindingEndToEnd, NamesThatDoNotReadInTheCodePage) {
     const std::string keys = Write("keys.txt", "Type\n");
     const std::string source =
@@ -259,9 +260,11 @@ TEST_F(BindingEndToEnd, NamesThatDoNotReadInTheCodePage) {
                    {"-f=" + (directory / "caf\xe9.pdf").string(), "-k=" + keys},
                    "C.UTF-8");
     const std::string report = AfterHeader(r.out);
-    EXPECT_EQ(
-        report.rfind("ERROR: (0x3001) \n[1302] PDF_convert_to_unicode: ", 0),
-        0u)
+    EXPECT_EQ(report.rfind("ERROR: (0x3001) \n[1101] PDF_open_pdi_document: "
+                           "Cannot open '" +
+                               directory.string() + "/caf\\xe9.pdf': ",
+                           0),
+              0u)
         << r.out;
     EXPECT_EQ(r.status, 1);
 

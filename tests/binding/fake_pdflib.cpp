@@ -2,6 +2,7 @@
 #include "tests/binding/fake_pdflib.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -142,12 +143,24 @@ const fakepdf::Object* Find(const std::string& path) {
     return found == state().objects.end() ? nullptr : &found->second;
 }
 
+// Strict, like the library: a byte sequence the code page does not define
+// is a failure, not a substitute character.
 bool Convert(const char* from, const std::string& input, std::string* out) {
     UErrorCode status = U_ZERO_ERROR;
-    std::string buffer(input.size() * 4 + 4, '\0');
-    const int32_t written = ucnv_convert(
-        "UTF-8", from, &buffer[0], static_cast<int32_t>(buffer.size()),
+    UConverter* converter = ucnv_open(from, &status);
+    if (U_FAILURE(status)) return false;
+    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr,
+                        nullptr, &status);
+    std::u16string units(input.size() + 1, u'\0');
+    const int32_t count = ucnv_toUChars(
+        converter, units.data(), static_cast<int32_t>(units.size()),
         input.data(), static_cast<int32_t>(input.size()), &status);
+    ucnv_close(converter);
+    if (U_FAILURE(status)) return false;
+    std::string buffer(static_cast<std::size_t>(count) * 3 + 4, '\0');
+    int32_t written = 0;
+    u_strToUTF8(buffer.data(), static_cast<int32_t>(buffer.size()), &written,
+                units.data(), count, &status);
     if (U_FAILURE(status)) return false;
     buffer.resize(static_cast<std::size_t>(written));
     *out = buffer;

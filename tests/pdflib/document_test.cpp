@@ -45,6 +45,10 @@ TEST(Document, EveryOpenFailureSaysWhy) {
          "passwort"},
         {Fixture("lib-basic.pdf"), "password={x", PDF_E_OPTION_SYNTAX,
          "password"},
+        {Fixture("lib-basic.pdf"), "filenameformat=cp932", PDF_E_OPTION_VALUE,
+         "filenameformat"},
+        {ScratchPath("gone\xff.pdf"), "filenameformat=native",
+         PDF_E_FILE_NOT_FOUND, "gone\\xff.pdf': the file does not exist"},
     };
     Library lib;
     PDF_set_option(lib, "errorpolicy=return");
@@ -94,6 +98,28 @@ TEST(Document, FileNamesWithABomAndAnExplicitLength) {
     const int doc = PDF_open_pdi_document(lib, (name + "garbage").c_str(),
                                           static_cast<int>(name.size()), "");
     EXPECT_EQ(lib.String(doc, "filename"), Fixture("lib-basic.pdf"));
+}
+
+// A name in the file system's own bytes opens as it is, a leading BOM
+// included, whether or not it reads as UTF-8; its filename value marks
+// each byte that does not read.
+TEST(Document, NativeFileNamesOpenByTheirBytes) {
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {ScratchPath("caf\xe9.pdf"), ScratchPath("caf\xef\xbf\xbd.pdf")},
+        {ScratchPath("\xe6\x97\xa5.pdf"), ScratchPath("\xe6\x97\xa5.pdf")},
+        {"\xEF\xBB\xBF" + ScratchPath("bom.pdf"),
+         "\xEF\xBB\xBF" + ScratchPath("bom.pdf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeDocument(c.name, "q Q");
+        Library lib;
+        const int doc = lib.Open(c.name, "filenameformat=native");
+        EXPECT_EQ(lib.String(doc, "filename"), c.shown);
+    }
 }
 
 TEST(Document, NonAsciiFileNames) {

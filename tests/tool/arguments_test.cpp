@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/binding/code_page_scope.h"
 #include "tool/quillon.h"
 
 namespace {
@@ -106,13 +107,37 @@ TEST(QuillonArguments, DumpLimit) {
     }
 }
 
-TEST(QuillonArguments, ValuesAreCutAtWholeCharacters) {
-    std::string longValue = "-p=" + std::string(254, 'p') + "\x82\xa0tail";
-    Parsed parsed = Parse({longValue.c_str()});
-    EXPECT_EQ(parsed.password, std::string(254, 'p'));
+// A value of up to 255 bytes lands in its field byte for byte, a
+// multi-byte last character included, on both kinds of system; a longer one
+// is never cut: the field keeps what it held before (the run is refused).
+TEST(QuillonArguments, ValuesFitWholeOrAreNotTaken) {
+    const struct {
+        const char* lang;
+        std::string character;  // テ
+    } systems[] = {{"C.UTF-8", "\xe3\x83\x86"}, {"ja_JP.SJIS", "\x83\x65"}};
+    for (const auto& system : systems) {
+        SCOPED_TRACE(system.lang);
+        CodePageScope codePage(system.lang);
+        const std::string exact =
+            std::string(255 - system.character.size(), 'v') + system.character;
+        const std::string over = "w" + exact;
+        const std::string exactName = std::string(251, 'n') + ".pdf";
+        const std::string overName = "n" + exactName;
 
-    std::string keyValue = "-k=" + std::string(300, 'k');
-    EXPECT_EQ(Parse({keyValue.c_str()}).keyFile, std::string(255, 'k'));
+        Parsed parsed = Parse({("-f=" + exact).c_str(), ("-p=" + exact).c_str(),
+                               ("-k=" + exact).c_str()});
+        EXPECT_EQ(parsed.pdfName, exact);
+        EXPECT_EQ(parsed.password, exact);
+        EXPECT_EQ(parsed.keyFile, exact);
+        EXPECT_EQ(Parse({exactName.c_str()}).pdfName, exactName);
+
+        parsed = Parse({"-f=a.pdf", "-p=pw", "-k=keys.txt",
+                        ("-f=" + over).c_str(), ("/p=" + over).c_str(),
+                        ("-k=" + over).c_str(), overName.c_str()});
+        EXPECT_EQ(parsed.pdfName, "a.pdf");
+        EXPECT_EQ(parsed.password, "pw");
+        EXPECT_EQ(parsed.keyFile, "keys.txt");
+    }
 }
 
 TEST(QuillonArguments, DefaultKeyFileLiesBesideTheExecutable) {
