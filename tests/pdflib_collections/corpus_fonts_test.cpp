@@ -45,6 +45,21 @@ std::vector<FontLine> ParsePdffonts(const std::string& text) {
     return fonts;
 }
 
+// pdffonts leaves out the CID fonts of a character collection it has no
+// data for, says "Missing language pack for 'Adobe-Japan1' mapping" on
+// standard error and still exits 0. A mismatch then names the missing
+// package instead of looking like a fault of the fonts collection.
+std::string WhatPdffontsSaid(const std::string& err) {
+    if (err.empty()) return "";
+    std::string said = "pdffonts wrote on standard error:\n" + err;
+    if (err.find("language pack") != std::string::npos) {
+        said +=
+            "pdffonts lacks the CMaps of CID fonts: install the Debian "
+            "package poppler-data (apt-get install poppler-data)";
+    }
+    return said;
+}
+
 TEST(CorpusFonts, MatchPdffonts) {
     const std::string pdffonts = PDFFONTS_EXECUTABLE;
     const std::filesystem::path corpus = QUILLON_CORPUS_DIR;
@@ -65,7 +80,7 @@ TEST(CorpusFonts, MatchPdffonts) {
             ours.push_back({name.empty() ? "[none]" : name,
                             BoolOf(font, "embedded"), BoolOf(font, "subset")});
         }
-        EXPECT_EQ(ours, ParsePdffonts(run.out));
+        EXPECT_EQ(ours, ParsePdffonts(run.out)) << WhatPdffontsSaid(run.err);
         ++compared;
     }
     EXPECT_GT(compared, 0);
