@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "pdflib/errors.h"
 #include "pdflib/file_name.h"
@@ -20,13 +21,7 @@ void Log::Open(const std::string& path) {
                   " for appending: " + why);
     }
     Discard();
-    // The platform file is not movable: open it again in place, now that
-    // it is known to open.
-    if (!file_.Open(native, why)) {
-        Raise(PDF_IOError, PDF_E_LOG_OPEN,
-              "Cannot open the log file " + Quote(path) +
-                  " for appending: " + why);
-    }
+    file_ = std::move(file);
     path_ = path;
     failure_.clear();
     char when[64] = "";

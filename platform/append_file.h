@@ -14,6 +14,17 @@ public:
     AppendFile() = default;
     AppendFile(const AppendFile&) = delete;
     AppendFile& operator=(const AppendFile&) = delete;
+    AppendFile(AppendFile&& other) noexcept : handle_(other.handle_) {
+        other.handle_ = kClosed;
+    }
+    AppendFile& operator=(AppendFile&& other) noexcept {
+        if (this != &other) {
+            Close();
+            handle_ = other.handle_;
+            other.handle_ = kClosed;
+        }
+        return *this;
+    }
     ~AppendFile() { Close(); }
 
     // Opens `path` (in the file system's encoding), created when missing.
