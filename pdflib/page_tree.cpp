@@ -111,7 +111,8 @@ QPDFObjectHandle PageEntry::InheritedOnly(const char* key) const {
 PageTreeWalk::PageTreeWalk(QPDF& pdf) : pdf_(pdf) {}
 PageTreeWalk::~PageTreeWalk() = default;
 
-void PageTreeWalk::Visit(QPDFObjectHandle node, const Shared& inherited) {
+void PageTreeWalk::Visit(QPDFObjectHandle node, const Shared& inherited,
+                         bool kid) {
     if (node.isIndirect() && !visited_->Insert(node.getObjGen())) return;
     bool dictionary = false;
     bool unreadable = false;
@@ -122,7 +123,7 @@ void PageTreeWalk::Visit(QPDFObjectHandle node, const Shared& inherited) {
     } catch (const std::exception&) {
         unreadable = node.isIndirect();
     }
-    if (unreadable) AddPage(node, inherited, true);
+    if (unreadable && kid) AddPage(node, inherited, true);
     if (!dictionary) return;
     if (IsPagesNode(node)) {
         Frame frame;
@@ -174,7 +175,7 @@ void PageTreeWalk::WalkTo(std::size_t count) {
             QPDFObjectHandle root = pdf_.getTrailer().getKey("/Root");
             if (root.isDictionary()) {
                 Visit(root.getKey("/Pages"),
-                      std::make_shared<const InheritedEntries>());
+                      std::make_shared<const InheritedEntries>(), false);
             }
         }
         while (!stack_.empty() && pages_.size() < count) {
@@ -186,7 +187,7 @@ void PageTreeWalk::WalkTo(std::size_t count) {
             QPDFObjectHandle kid = top.kids.getArrayItem(top.next++);
             const Shared inherited = top.inherited;  // Visit may grow stack_
             try {
-                Visit(kid, inherited);
+                Visit(kid, inherited, true);
             } catch (const std::exception&) {
                 // An unreadable kid is left out; its siblings still count.
             }

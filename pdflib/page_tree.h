@@ -68,7 +68,9 @@ private:
     };
     class Visited;
 
-    void Visit(QPDFObjectHandle node, const Shared& inherited);
+    // `kid`: the node is listed in a /Kids array, where a reference that
+    // cannot be read stands for a page; the root of the tree is no page.
+    void Visit(QPDFObjectHandle node, const Shared& inherited, bool kid);
     void AddPage(QPDFObjectHandle page, const Shared& inherited,
                  bool unreadable);
 

@@ -146,3 +146,17 @@ TEST(UnreadablePage, KeepsItsPlaceAmongReadablePages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page tree whose root cannot be read tells nothing of its pages: none
+// is made up.
+TEST(UnreadablePage, RootThatCannotBeReadIsNoPage) {
+    ProcessResult r;
+    const std::string report =
+        Report("unreadable-root", testsupport::PdfFromObjects({kCatalog}), r);
+    EXPECT_EQ(report.rfind("(no pages: ", 0), 0u) << report;
+    EXPECT_EQ(r.status, 0);
+}
+
+}  // namespace
