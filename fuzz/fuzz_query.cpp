@@ -56,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
             int length = 0;
             PDF_pcos_get_stream(p, doc, &length, "", "%s", c);
         });
+        Guarded([&] {
+            int length = 0;
+            PDF_pcos_get_stream_info(p, doc, &length, "", "%s", c);
+        });
         Guarded([&] { PDF_close_pdi_document(p, doc); });
     }
     for (const char* format : {"utf8", "cp932", "utf16", "utf16le"}) {

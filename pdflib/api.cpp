@@ -365,6 +365,47 @@ const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
         });
 }
 
+int PDF_pcos_get_stream_info(PDF* p, int doc, int* length, const char* optlist,
+                             const char* path, ...) {
+    if (length != nullptr) *length = 0;
+    if (p == nullptr) return -1;
+    va_list args;
+    va_start(args, path);
+    const Formatted formatted = FormatPath(p->path, path, args);
+    va_end(args);
+    return Call(
+        p, "PDF_pcos_get_stream_info", -1, false,
+        [&]() -> int {
+            pdflib::Document& document = DocumentOf(p, doc);
+            if (length == nullptr) {
+                Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
+                      "PDF_pcos_get_stream_info: no length destination given");
+            }
+            const auto options = pdflib::ParseOptionList(optlist);
+            if (!options.empty()) {
+                Raise(PDF_ValueError, PDF_E_STREAM_OPTION,
+                      "Unknown option " + Quote(options.front().key) +
+                          " for PDF_pcos_get_stream_info (it takes none)");
+            }
+            if (formatted != Formatted::Ok) NoPath(formatted);
+            const pdflib::StreamSummary summary =
+                pdflib::QueryStreamInfo(document, p->path, p->streamLimit);
+            document.DropWarnings();
+            *length = static_cast<int>(summary.length);
+            return (summary.cut ? PDF_STREAM_CUT : 0) |
+                   (summary.text ? PDF_STREAM_TEXT : 0);
+        },
+        [&] {
+            return DescribeQuery(doc,
+                                 formatted == Formatted::Ok ? p->path : "");
+        },
+        [&](int flags) {
+            return std::to_string(length != nullptr ? *length : 0) + " bytes" +
+                   ((flags & PDF_STREAM_CUT) != 0 ? ", cut" : "") +
+                   ((flags & PDF_STREAM_TEXT) != 0 ? ", text" : "");
+        });
+}
+
 const char* PDF_convert_to_unicode(PDF* p, const char* inputformat,
                                    const char* inputstring, int inputlen,
                                    int* outputlen, const char* optlist) {

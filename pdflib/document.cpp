@@ -233,6 +233,9 @@ NodePtr Document::PageNode(std::size_t index) {
     }
     page->Add("width", NumberNode(entry.width));
     page->Add("height", NumberNode(entry.height));
+    if (entry.unreadable) {
+        page->Add("unreadable", QPDFObjectHandle::newBool(true));
+    }
     return page;
 }
 

@@ -1,6 +1,8 @@
 #include "pdflib/log.h"
 
+#include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "pdflib/errors.h"
 #include "pdflib/file_name.h"
@@ -11,13 +13,17 @@ namespace pdflib {
 
 void Log::Open(const std::string& path) {
     const std::string native = NativeFileName(path);
-    std::FILE* file = std::fopen(native.c_str(), "ab");
-    if (file == nullptr) {
+    platform::AppendFile file;
+    std::string why;
+    if (!file.Open(native, why)) {
         Raise(PDF_IOError, PDF_E_LOG_OPEN,
-              "Cannot open the log file " + Quote(path) + " for appending");
+              "Cannot open the log file " + Quote(path) +
+                  " for appending: " + why);
     }
-    Close();
-    file_ = file;
+    Discard();
+    file_ = std::move(file);
+    path_ = path;
+    failure_.clear();
     char when[64] = "";
     const std::time_t now = std::time(nullptr);
     if (const std::tm* local = std::localtime(&now)) {
@@ -26,31 +32,44 @@ void Log::Open(const std::string& path) {
     Write(std::string("pdflib ") + LibraryVersion() + " log started " + when);
 }
 
+void Log::Discard() {
+    file_.Close();
+    failure_.clear();
+}
+
 void Log::Close() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
+    const std::string lost = failure_;
+    Discard();
+    if (!lost.empty()) {
+        Raise(PDF_IOError, PDF_E_LOG_WRITE,
+              "Lines of the log file " + Quote(path_) +
+                  " could not be written: " + lost);
     }
 }
 
-void Log::Write(const std::string& text) {
-    if (file_ == nullptr) return;
-    std::string line;
-    line.reserve(text.size() + 1);
+std::string Log::FormatLine(unsigned long processId, const std::string& text) {
+    std::string line = "[" + std::to_string(processId) + "] ";
+    line.reserve(line.size() + text.size() + 1);
     for (const char c : text) {
-        if (c == '\n') {
-            line += "\\n";
-        } else if (c == '\r') {
-            line += "\\r";
-        } else if (c == '\0') {
-            line += "\\0";
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            line += hex;
         } else {
             line += c;
         }
     }
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fflush(file_);
+    return line;
+}
+
+void Log::Write(const std::string& text) {
+    if (!file_.IsOpen() || !failure_.empty()) return;
+    std::string why;
+    if (!file_.Write(FormatLine(platform::ProcessId(), text), why)) {
+        failure_ = why.empty() ? "unknown reason" : why;
+    }
 }
 
 }  // namespace pdflib

@@ -70,6 +70,8 @@ bool ReadBox(QPDFObjectHandle box, double r[4]) {
 QPDFObjectHandle Effective(const QPDFObjectHandle& page, const char* key,
                            const QPDFObjectHandle& inherited) {
     QPDFObjectHandle own = page;
+    // An unreadable page has nothing of its own (and qpdf would warn).
+    if (!own.isDictionary()) return inherited;
     QPDFObjectHandle value = own.getKey(key);
     if (value.isInitialized() && !value.isNull()) return value;
     return inherited;
@@ -103,15 +105,26 @@ QPDFObjectHandle PageEntry::InheritedOnly(const char* key) const {
     }
     if (value == nullptr || !value->isInitialized()) return {};
     QPDFObjectHandle own = page;
-    return own.hasKey(key) ? QPDFObjectHandle() : *value;
+    return own.isDictionary() && own.hasKey(key) ? QPDFObjectHandle() : *value;
 }
 
 PageTreeWalk::PageTreeWalk(QPDF& pdf) : pdf_(pdf) {}
 PageTreeWalk::~PageTreeWalk() = default;
 
-void PageTreeWalk::Visit(QPDFObjectHandle node, const Shared& inherited) {
-    if (!node.isDictionary()) return;
+void PageTreeWalk::Visit(QPDFObjectHandle node, const Shared& inherited,
+                         bool kid) {
     if (node.isIndirect() && !visited_->Insert(node.getObjGen())) return;
+    bool dictionary = false;
+    bool unreadable = false;
+    try {
+        dictionary = node.isDictionary();
+        // qpdf reads an object it cannot parse, or cannot reach, as null.
+        unreadable = !dictionary && node.isIndirect() && node.isNull();
+    } catch (const std::exception&) {
+        unreadable = node.isIndirect();
+    }
+    if (unreadable && kid) AddPage(node, inherited, true);
+    if (!dictionary) return;
     if (IsPagesNode(node)) {
         Frame frame;
         frame.kids = node.getKey("/Kids");
@@ -136,9 +149,15 @@ void PageTreeWalk::Visit(QPDFObjectHandle node, const Shared& inherited) {
         stack_.push_back(std::move(frame));
         return;
     }
+    AddPage(node, inherited, false);
+}
+
+void PageTreeWalk::AddPage(QPDFObjectHandle page, const Shared& inherited,
+                           bool unreadable) {
     PageEntry entry;
-    entry.page = node;
+    entry.page = page;
     entry.inherited = inherited;
+    entry.unreadable = unreadable;
     PageSize(entry, entry.width, entry.height);
     pages_.push_back(std::move(entry));
 }
@@ -156,7 +175,7 @@ void PageTreeWalk::WalkTo(std::size_t count) {
             QPDFObjectHandle root = pdf_.getTrailer().getKey("/Root");
             if (root.isDictionary()) {
                 Visit(root.getKey("/Pages"),
-                      std::make_shared<const InheritedEntries>());
+                      std::make_shared<const InheritedEntries>(), false);
             }
         }
         while (!stack_.empty() && pages_.size() < count) {
@@ -168,7 +187,7 @@ void PageTreeWalk::WalkTo(std::size_t count) {
             QPDFObjectHandle kid = top.kids.getArrayItem(top.next++);
             const Shared inherited = top.inherited;  // Visit may grow stack_
             try {
-                Visit(kid, inherited);
+                Visit(kid, inherited, true);
             } catch (const std::exception&) {
                 // An unreadable kid is left out; its siblings still count.
             }

@@ -25,6 +25,10 @@ struct PageEntry {
     // The visible size (PageSize), worked out during the walk.
     double width = 0;
     double height = 0;
+    // The kid refers to an object that cannot be read (nested deeper than
+    // qpdf parses, stored in a broken object stream, missing): `page` is
+    // its null handle, and only the inherited entries tell anything.
+    bool unreadable = false;
 
     // The effective value: the page's own entry, else the inherited one.
     QPDFObjectHandle Resources() const;
@@ -39,8 +43,9 @@ struct PageEntry {
 // The pages in document order, found as they are asked for, so that a
 // query of the first page of a large document reads only what leads to it.
 // A node met a second time (a loop, or a page listed twice) is skipped;
-// kids that are not dictionaries are skipped. Never throws for damaged
-// data: what cannot be read is left out.
+// kids that are not dictionaries are skipped, but for a reference to an
+// object that cannot be read, which still stands for a page (it is counted,
+// and marked unreadable). Never throws for damaged data.
 class PageTreeWalk {
 public:
     explicit PageTreeWalk(QPDF& pdf);
@@ -63,7 +68,11 @@ private:
     };
     class Visited;
 
-    void Visit(QPDFObjectHandle node, const Shared& inherited);
+    // `kid`: the node is listed in a /Kids array, where a reference that
+    // cannot be read stands for a page; the root of the tree is no page.
+    void Visit(QPDFObjectHandle node, const Shared& inherited, bool kid);
+    void AddPage(QPDFObjectHandle page, const Shared& inherited,
+                 bool unreadable);
 
     QPDF& pdf_;
     std::unique_ptr<Visited> visited_;  // set while the walk goes on

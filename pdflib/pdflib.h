@@ -6,6 +6,12 @@
  * built on qpdf, but nothing of qpdf shows here: this header compiles as C
  * and as C++ on every platform the tool is built for.
  *
+ * Pages: "pages[i]" is the page dictionary with its inherited entries and
+ * the pseudo keys "width" and "height". A page whose object cannot be read
+ * (nested too deep, in a broken object stream, missing) still counts: it
+ * has only the inherited entries, the size they give, and the pseudo key
+ * "unreadable" (true); no readable page has that key.
+ *
  * Ownership: texts and buffers returned by the library stay the library's.
  * A returned text stays valid at least until the next call of the same
  * function on the same PDF object; a stream buffer until the next
@@ -65,6 +71,7 @@ enum {
     PDF_E_LOG_OPEN = 1004,       /* the log file cannot be opened (I/O) */
     PDF_E_NULL_ARGUMENT = 1005,  /* a required argument is null (value) */
     PDF_E_UNKNOWN_KEY = 1006,    /* unknown key of PDF_get_string (value) */
+    PDF_E_LOG_WRITE = 1007,      /* lines of the log were lost (I/O) */
     /* documents (I/O) */
     PDF_E_FILE_NOT_FOUND = 1101,    /* no such file */
     PDF_E_FILE_UNREADABLE = 1102,   /* exists but cannot be read */
@@ -109,7 +116,8 @@ const char* PDF_get_string(PDF* p, int index, const char* key);
  * backslash is itself. Keys:
  *   errorpolicy={return|exception}   (exception by default)
  *   logging={filename=PATH}          appends a log of every call to PATH
- *   logging={disable}                ends the log
+ *   logging={disable}                ends the log; an I/O error when lines
+ *                                    of it could not be written
  *   SearchPath={FOLDER}              records a resource folder (repeatable)
  * An invalid list changes nothing and raises a syntax or value error. */
 void PDF_set_option(PDF* p, const char* optlist);
@@ -131,6 +139,17 @@ const char* PDF_pcos_get_string(PDF* p, int doc, const char* path, ...);
 const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
                                          const char* optlist, const char* path,
                                          ...);
+
+/* What a reader needs of a stream without its data: *length receives the
+ * byte count PDF_pcos_get_stream would give (at most the stream limit); the
+ * result holds PDF_STREAM_CUT when the data went on past the limit and
+ * PDF_STREAM_TEXT when it is non-empty well-formed UTF-8 (a leading byte
+ * order mark aside). A stream is read once per document, in little memory
+ * whatever its size; later calls answer from what was found then. optlist
+ * must be empty. -1 (and *length 0) on failure. */
+enum { PDF_STREAM_CUT = 1, PDF_STREAM_TEXT = 2 };
+int PDF_pcos_get_stream_info(PDF* p, int doc, int* length, const char* optlist,
+                             const char* path, ...);
 
 /* Converts inputlen bytes (0: terminated, for the UTF-16 formats by a zero
  * unit, two zero bytes at an even offset) from inputformat ("utf8",

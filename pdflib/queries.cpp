@@ -187,4 +187,50 @@ const std::string& QueryStream(Document& doc, const std::string& query,
     return buffer;
 }
 
+StreamSummary QueryStreamInfo(Document& doc, const std::string& query,
+                              std::size_t limit) {
+    const Query q = ParseQueryPrefix(query);
+    if (q.typeOnly || q.mode != Query::Mode::Value) {
+        WrongType(query, kNumber, "a stream");
+    }
+    Position position = Required(doc, query, q.pathStart);
+    return OnDamage(query, [&]() -> StreamSummary {
+        const int type = TypeOf(position);
+        if (type != kStream && type != kFStream)
+            WrongType(query, type, "a stream");
+        QPDFObjectHandle stream = StreamOf(position);
+        const bool decode = type == kStream;
+        const QPDFObjGen id = stream.getObjGen();
+        StreamCache& cache = doc.streamCache();
+        if (const StreamSummary* known = cache.FindSummary(id, decode, limit)) {
+            return *known;
+        }
+        StreamSummary summary;
+        if (const std::string* kept = cache.Find(id, decode, limit)) {
+            // Read whole a moment ago, without a fault.
+            summary = SummarizeBytes(*kept);
+        } else {
+            // Not the stream buffer, which the caller may still hold.
+            std::string buffer;
+            bool warned = doc.pdf().anyWarnings();
+            Log& log = doc.log();
+            // Only what the data cache could keep is held; beyond it the
+            // data is counted and checked as it passes.
+            SummarizeStreamData(
+                stream, decode, limit, StreamCache::kMaxEntryBytes, buffer,
+                summary, [&](const std::string& why) {
+                    warned = true;
+                    log.Write("warning: " + Quote(query) + ": " + why);
+                });
+            const bool whole = buffer.size() == summary.length;
+            if (whole && !warned && !doc.pdf().anyWarnings() &&
+                stream.isIndirect()) {
+                cache.Keep(id, decode, limit, buffer);
+            }
+        }
+        if (stream.isIndirect()) cache.KeepSummary(id, decode, limit, summary);
+        return summary;
+    });
+}
+
 }  // namespace pdflib

@@ -29,6 +29,13 @@ std::string QueryString(Document& doc, const std::string& query);
 const std::string& QueryStream(Document& doc, const std::string& query,
                                std::size_t limit);
 
+// PDF_pcos_get_stream_info: the length of the stream's data (as
+// QueryStream would give it), whether it was cut at `limit` and whether it
+// is text, without handing the data out. Each stream is read once: the
+// answer is kept for the document's life.
+StreamSummary QueryStreamInfo(Document& doc, const std::string& query,
+                              std::size_t limit);
+
 }  // namespace pdflib
 
 #endif  // QUILLON_PDFLIB_QUERIES_H

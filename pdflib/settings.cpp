@@ -65,12 +65,13 @@ void SetOptions(PDF* p, const char* optlist) {
         }
         p->log.Open(logFile);
     }
-    if (disableLog) p->log.Close();
     if (setPolicy) p->returnPolicy = returnPolicy;
     for (std::string& folder : folders) {
         p->log.Write("resource folder added: " + Quote(folder));
         p->searchPath.push_back(std::move(folder));
     }
+    // Last: closing reports lines that were lost, after all else is set.
+    if (disableLog) p->log.Close();
 }
 
 }  // namespace pdflib

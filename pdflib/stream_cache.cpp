@@ -25,4 +25,16 @@ void StreamCache::Keep(QPDFObjGen id, bool decode, std::size_t limit,
     bytes_ += data.size();
 }
 
+const StreamSummary* StreamCache::FindSummary(QPDFObjGen id, bool decode,
+                                              std::size_t limit) const {
+    auto found =
+        summaries_.find(SummaryKey(id.getObj(), id.getGen(), decode, limit));
+    return found == summaries_.end() ? nullptr : &found->second;
+}
+
+void StreamCache::KeepSummary(QPDFObjGen id, bool decode, std::size_t limit,
+                              const StreamSummary& summary) {
+    summaries_[SummaryKey(id.getObj(), id.getGen(), decode, limit)] = summary;
+}
+
 }  // namespace pdflib

@@ -2,7 +2,11 @@
 // reaches the same stream along many paths (a font file under every page
 // that uses the font, and again under the fonts); each read would decode
 // it again. Small streams are kept, most recently used first, within a
-// fixed budget of bytes.
+// fixed budget of bytes. Of every stream measured, what a report needs
+// (length, text or not, cut or not) is kept for the whole run, so that a
+// large stream reached along many paths is decoded once: a bomb of a
+// quarter gigabyte shared by a thousand pages must not be decoded a
+// thousand times.
 #ifndef QUILLON_PDFLIB_STREAM_CACHE_H
 #define QUILLON_PDFLIB_STREAM_CACHE_H
 
@@ -10,7 +14,11 @@
 
 #include <cstddef>
 #include <list>
+#include <map>
 #include <string>
+#include <tuple>
+
+#include "pdflib/stream_data.h"
 
 namespace pdflib {
 
@@ -30,7 +38,17 @@ public:
     void Keep(QPDFObjGen id, bool decode, std::size_t limit,
               const std::string& data);
 
+    // The summary kept for the stream, or null; and keeping one.
+    const StreamSummary* FindSummary(QPDFObjGen id, bool decode,
+                                     std::size_t limit) const;
+    void KeepSummary(QPDFObjGen id, bool decode, std::size_t limit,
+                     const StreamSummary& summary);
+
 private:
+    using SummaryKey = std::tuple<int, int, bool, std::size_t>;
+    // One per stream of the file at most: bounded by the file's size.
+    std::map<SummaryKey, StreamSummary> summaries_;
+
     struct Entry {
         QPDFObjGen id;
         bool decode;

@@ -29,36 +29,53 @@ bool DecodableFilter(const std::string& name, QPDFObjectHandle parms) {
     return false;
 }
 
-// Collects the data and stops the decoder, by throwing, once it passes
-// the limit; qpdf turns the throw into a failed decode.
+// Collects the data (its first `keep` bytes: past them it only counts and
+// checks them) and stops the decoder, by throwing, once it passes the
+// limit; qpdf turns the throw into a failed decode.
 class LimitedSink : public Pipeline {
 public:
-    LimitedSink(std::string& out, std::size_t limit)
-        : Pipeline("pdflib limited sink", nullptr), out_(out), limit_(limit) {}
+    LimitedSink(std::string& out, std::size_t limit, std::size_t keep)
+        : Pipeline("pdflib limited sink", nullptr),
+          out_(out),
+          limit_(limit),
+          keep_(std::min(keep, limit)) {}
     void write(unsigned char const* data, size_t len) override {
-        const std::size_t room = limit_ - out_.size();
-        // Grows at most to the limit: a doubling from an odd size near the
-        // end would hold the old and the new buffer, close to twice the
-        // limit, while decoders hand on pieces of any size.
-        const std::size_t needed = out_.size() + std::min(len, room);
-        if (needed > out_.capacity()) {
-            std::size_t grown = std::max(out_.capacity() * 2, needed);
-            if (grown > limit_ / 2) grown = std::max(limit_, needed);
-            out_.reserve(grown);
-        }
+        const std::size_t room = limit_ - count_;
+        const std::size_t taken = std::min(len, room);
+        Keep(data, taken);
+        check_.Feed(data, taken);
+        count_ += taken;
         if (len > room) {
-            out_.append(reinterpret_cast<const char*>(data), room);
             overflowed_ = true;
             throw std::length_error("decoded stream data exceeds the limit");
         }
-        out_.append(reinterpret_cast<const char*>(data), len);
     }
     void finish() override {}
     bool overflowed() const { return overflowed_; }
+    std::size_t count() const { return count_; }
+    bool wellFormed() const { return check_.WellFormed(); }
 
 private:
+    void Keep(unsigned char const* data, std::size_t len) {
+        const std::size_t taken = std::min(len, keep_ - out_.size());
+        if (taken == 0) return;
+        // Grows at most to what is kept: a doubling from an odd size near
+        // the end would hold the old and the new buffer, close to twice the
+        // limit, while decoders hand on pieces of any size.
+        const std::size_t needed = out_.size() + taken;
+        if (needed > out_.capacity()) {
+            std::size_t grown = std::max(out_.capacity() * 2, needed);
+            if (grown > keep_ / 2) grown = std::max(keep_, needed);
+            out_.reserve(grown);
+        }
+        out_.append(reinterpret_cast<const char*>(data), taken);
+    }
+
     std::string& out_;
     std::size_t limit_;
+    std::size_t keep_;
+    std::size_t count_ = 0;
+    Utf8Check check_;
     bool overflowed_ = false;
 };
 
@@ -125,10 +142,42 @@ double LargestPredictorRow(QPDFObjectHandle stream) {
 
 }  // namespace
 
-void ReadStreamData(QPDFObjectHandle stream, bool decode, std::size_t limit,
-                    std::string& out,
+void Utf8Check::Feed(const unsigned char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size && ok_; ++i) {
+        const unsigned char byte = data[i];
+        if (need_ > 0) {
+            if (byte < low_ || byte > high_) ok_ = false;
+            low_ = 0x80;
+            high_ = 0xBF;
+            --need_;
+            continue;
+        }
+        if (byte < 0x80) continue;
+        // The lead byte fixes the length and the range of the first
+        // continuation byte, which shuts out overlong forms (E0, F0),
+        // surrogates (ED) and values beyond U+10FFFF (F4).
+        if (byte >= 0xC2 && byte <= 0xDF) {
+            need_ = 1;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            need_ = 2;
+            if (byte == 0xE0) low_ = 0xA0;
+            if (byte == 0xED) high_ = 0x9F;
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            need_ = 3;
+            if (byte == 0xF0) low_ = 0x90;
+            if (byte == 0xF4) high_ = 0x8F;
+        } else {
+            ok_ = false;  // a continuation byte, C0, C1 or F5-FF
+        }
+    }
+}
+
+namespace {
+
+// Reads the stream through `sink`, then tells `warn` what went wrong.
+void PipeStreamData(QPDFObjectHandle stream, bool decode, std::size_t limit,
+                    LimitedSink& sink,
                     const std::function<void(const std::string&)>& warn) {
-    out.clear();
     if (decode) {
         double row = 0;
         try {
@@ -140,7 +189,6 @@ void ReadStreamData(QPDFObjectHandle stream, bool decode, std::size_t limit,
             return;
         }
     }
-    LimitedSink sink(out, limit);
     bool filtered = false;
     bool ok = false;
     std::string why;
@@ -161,6 +209,48 @@ void ReadStreamData(QPDFObjectHandle stream, bool decode, std::size_t limit,
     } else if (decode && !filtered) {
         warn("stream filters not applied; the data is as stored");
     }
+}
+
+// Well-formed UTF-8 of `length` bytes beginning with `head` is text when
+// it holds more than a byte order mark (well-formed itself).
+bool IsText(const std::string& head, std::size_t length, bool wellFormed) {
+    static const char kByteOrderMark[] = "\xEF\xBB\xBF";
+    const bool marked =
+        head.size() >= 3 && head.compare(0, 3, kByteOrderMark) == 0;
+    return wellFormed && length > (marked ? std::size_t{3} : 0);
+}
+
+}  // namespace
+
+StreamSummary SummarizeBytes(const std::string& data) {
+    Utf8Check check;
+    check.Feed(reinterpret_cast<const unsigned char*>(data.data()),
+               data.size());
+    StreamSummary summary;
+    summary.length = data.size();
+    summary.text = IsText(data, data.size(), check.WellFormed());
+    return summary;
+}
+
+void ReadStreamData(QPDFObjectHandle stream, bool decode, std::size_t limit,
+                    std::string& out,
+                    const std::function<void(const std::string&)>& warn) {
+    out.clear();
+    LimitedSink sink(out, limit, limit);
+    PipeStreamData(stream, decode, limit, sink, warn);
+}
+
+void SummarizeStreamData(QPDFObjectHandle stream, bool decode,
+                         std::size_t limit, std::size_t keep, std::string& out,
+                         StreamSummary& summary,
+                         const std::function<void(const std::string&)>& warn) {
+    out.clear();
+    // The first bytes tell a byte order mark.
+    LimitedSink sink(out, limit, std::max<std::size_t>(keep, 3));
+    PipeStreamData(stream, decode, limit, sink, warn);
+    summary.length = sink.count();
+    summary.cut = sink.overflowed();
+    summary.text = IsText(out, summary.length, sink.wellFormed());
 }
 
 }  // namespace pdflib

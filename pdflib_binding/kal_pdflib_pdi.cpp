@@ -188,9 +188,22 @@ double KalPDFlibPdi::GetNumber(const char* path) {
 }
 
 char* KalPDFlibPdi::GetStream(int* length, const char* path, int textLimit) {
+    lastStreamCut = false;
     const int type = GetType(path);
     if (type != Stream && type != FStream) return nullptr;
+    // Measured first: the library reads each stream once, in little
+    // memory, and only a stream short enough to be shown is fetched.
     int count = 0;
+    const int flags = PDF_pcos_get_stream_info(Handle(), document, &count, "",
+                                               kPathOnly, PathText(path));
+    if (length != nullptr) *length = count;
+    if (flags < 0) return nullptr;
+    lastStreamCut = (flags & PDF_STREAM_CUT) != 0;
+    if (count <= 0) return nullptr;
+    if (count > textLimit) {
+        return (flags & PDF_STREAM_TEXT) != 0 ? KalAllocator::AllocateText(1)
+                                              : nullptr;
+    }
     const unsigned char* bytes = PDF_pcos_get_stream(
         Handle(), document, &count, "", kPathOnly, PathText(path));
     if (length != nullptr) *length = count;

@@ -56,6 +56,9 @@ public:
     // that are not UTF-8 raises an error; the judgement never does.)
     virtual char* GetStream(int* length, const char* path,
                             int textLimit = kWholeStream);
+    // Whether the stream of the last GetStream went on past the library's
+    // size limit: its data, and so its count, were cut there.
+    bool LastStreamCut() const { return lastStreamCut; }
     virtual bool GetBoolean(const char* path);
     PDF* Handle() override;
 
@@ -71,6 +74,7 @@ private:
 
     const char* fileName;
     int document;
+    bool lastStreamCut = false;
 };
 
 // UTF-8 from the library to a new heap text in the active code page; null

@@ -401,7 +401,11 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             AppendToLastKey('[', length, ']');
 
             const char* value = "";
-            if (!content) {
+            if (document.LastStreamCut()) {
+                // Longer than the library reads: the count is where it
+                // stopped, not the stream's length.
+                value = "(cut)";
+            } else if (!content) {
                 value = length == 0 ? "(null)" : "(binary)";
             } else if (length > dumpLimit) {
                 value = "...";

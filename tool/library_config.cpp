@@ -1,8 +1,11 @@
 // OpenLibrary and CloseLibrary: the library instance and its options.
+#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "pdflib/pdflib.h"
 #include "pdflib_binding/kal_pdflib.h"
+#include "pdflib_binding/kal_pdflib_exception.h"
 #include "pdflib_binding/option_value.h"
 #include "platform/module_path.h"
 #include "tool/quillon.h"
@@ -46,4 +49,21 @@ void Quillon::CloseLibrary() {
     delete library;  // clears currentLibrary
     library = nullptr;
     ReleaseKeys();
+}
+
+bool Quillon::CloseLog() {
+    if ((displayFlags & TRACE) == 0 || library == nullptr ||
+        library->GetHandle() == nullptr) {
+        return true;
+    }
+    try {
+        // Closing tells whether every line reached the file.
+        library->SetOption("logging", "disable");
+    } catch (KalPDFlibException&) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "ERROR: %s\r\n",
+                     PDF_get_errmsg(library->GetHandle()));
+        return false;
+    }
+    return true;
 }

@@ -120,10 +120,14 @@ std::int32_t Quillon::Run() {
             LoadKeys();
             OpenLibrary();
             Report();
+            const bool logWritten = CloseLog();
             CloseLibrary();
+            if (!logWritten) return kOutputLost;
         }
     } catch (KalPDFlibException& e) {
         PrintLibraryError(e);
+        // Lost log lines are told too; the code stays the error's.
+        CloseLog();
         return e.code;
     } catch (KalException& e) {
         std::fflush(stdout);

@@ -45,6 +45,9 @@ public:
     // 80,000-page scan, and an end, in some 20 seconds, to walks whose
     // paths multiply without end.
     static constexpr std::uint32_t kDefaultDumpBudget = 20000000;
+    // Exit code of a run whose output could not be written in full: the
+    // report (standard output) or the library's log.
+    static constexpr std::int32_t kOutputLost = 74;
 
     Quillon(std::int32_t count, const char* const* vector);
     ~Quillon() override;
@@ -118,6 +121,9 @@ private:
     // when the executable's directory is unknown.
     std::string BesideExecutable(const char* name) const;
     void PrintUsage() const;
+    // Ends the library's log (with TRACE); false, after a message on
+    // standard error, when lines of it could not be written.
+    bool CloseLog();
 };
 
 #endif  // QUILLON_TOOL_QUILLON_H

@@ -69,7 +69,16 @@ void Quillon::Report() {
         std::printf(" %.2f", document.GetNumber(path));
         std::snprintf(path, sizeof path, "pages[%d]/height", i);
         std::printf(", %.2f\n", document.GetNumber(path));
+        // A page whose object cannot be read is counted and sized from
+        // what its ancestors give; its dictionary is told as unreadable
+        // rather than dumped as the few inherited entries it seems to have.
+        std::snprintf(path, sizeof path, "pages[%d]/unreadable", i);
+        const bool unreadable = document.GetType(path) == Boolean;
         std::snprintf(path, sizeof path, "pages[%d]", i);
+        if (unreadable) {
+            std::printf(" %s=<not readable>\n", path);
+            continue;
+        }
         DumpObject(document, path);
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pdflib/pdflib.h"
+#include "pdflib_binding/kal_pdflib_pdi.h"
 
 struct PDF_s {
     PDF_error_handler handler = nullptr;
@@ -318,6 +319,24 @@ const unsigned char* PDF_pcos_get_stream(PDF* p, int, int* length,
     p->stream = object != nullptr ? object->bytes : std::string();
     *length = static_cast<int>(p->stream.size());
     return reinterpret_cast<const unsigned char*>(p->stream.c_str());
+}
+
+int PDF_pcos_get_stream_info(PDF* p, int, int* length, const char* optlist,
+                             const char* path, ...) {
+    va_list arguments;
+    va_start(arguments, path);
+    const std::string formatted = Format(path, arguments);
+    va_end(arguments);
+    Record("PDF_pcos_get_stream_info " + formatted + " | " + optlist);
+    *length = 0;
+    if (RaiseRequested(p, "PDF_pcos_get_stream_info")) return -1;
+    const fakepdf::Object* object = Find(formatted);
+    const std::string bytes = object != nullptr ? object->bytes : std::string();
+    *length = static_cast<int>(bytes.size());
+    return PcosStreamHasText(
+               reinterpret_cast<const unsigned char*>(bytes.data()), *length)
+               ? PDF_STREAM_TEXT
+               : 0;
 }
 
 const char* PDF_convert_to_unicode(PDF* p, const char* inputformat,

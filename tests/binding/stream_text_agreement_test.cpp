@@ -11,8 +11,10 @@
 
 #include "foundation/kal_allocator.h"
 #include "foundation/kal_converter.h"
+#include "pdflib/pdflib.h"
 #include "pdflib_binding/kal_pdflib.h"
 #include "pdflib_binding/kal_pdflib_pdi.h"
+#include "tests/support/pdf_text.h"
 
 namespace {
 
@@ -178,3 +180,60 @@ TEST(WellFormedUtf8, CountedBytesOnly) {
 }
 
 }  // namespace
+
+// The library judges a stream's text while it reads the data, piece by
+// piece, without holding it: its answer must agree with the binding's
+// check of the whole data, also where a character straddles two pieces
+// (streams of some hundred kilobytes, shifted by a few bytes).
+TEST_F(StreamTextAgreement, LibraryJudgesStreamsAsTheBindingDoes) {
+    using std::string;
+    const struct {
+        const char* name;
+        string unit;
+    } cases[] = {
+        {"two bytes", "\xC3\xA9"},
+        {"three bytes", "\xE3\x81\x82"},
+        {"four bytes", "\xF0\x9F\x98\x80"},
+        {"zero bytes", string(3, '\0')},
+        {"byte order mark", "\xEF\xBB\xBF"},
+        {"latin-1", "caf\xE9"},
+        {"cut at the end", "ab\xE3\x81"},
+        {"surrogate", "\xED\xA0\x80"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+    };
+    const string pdfPath = "library-judges-stream.pdf";
+    PDF* p = library->GetHandle();
+    for (const auto& c : cases) {
+        for (const std::size_t repeat : {1, 90001}) {
+            for (std::size_t shift = 0; shift < 4; ++shift) {
+                SCOPED_TRACE(string(c.name) + " x" + std::to_string(repeat) +
+                             " +" + std::to_string(shift));
+                string data(shift, 'x');
+                for (std::size_t i = 0; i < repeat; ++i) data += c.unit;
+                testsupport::WriteWholeFile(
+                    pdfPath,
+                    testsupport::PdfFromObjects(
+                        {"<< /Type /Catalog /Pages 2 0 R >>",
+                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
+                         "<< /Length " + std::to_string(data.size()) +
+                             " >>\nstream\n" + data + "\nendstream"}));
+                const int doc =
+                    PDF_open_pdi_document(p, pdfPath.c_str(), 0, "");
+                ASSERT_GE(doc, 0) << PDF_get_errmsg(p);
+                int length = -1;
+                const int flags = PDF_pcos_get_stream_info(
+                    p, doc, &length, "", "%s", "pages[0]/Contents");
+                PDF_close_pdi_document(p, doc);
+                ASSERT_GE(flags, 0) << PDF_get_errmsg(p);
+                EXPECT_EQ(length, static_cast<int>(data.size()));
+                EXPECT_EQ(flags & PDF_STREAM_CUT, 0);
+                EXPECT_EQ(
+                    (flags & PDF_STREAM_TEXT) != 0,
+                    PcosStreamHasText(
+                        reinterpret_cast<const unsigned char*>(data.data()),
+                        static_cast<int>(data.size())));
+            }
+        }
+    }
+}

@@ -1,20 +1,20 @@
 // A decompression bomb, a few hundred bytes of Flate data that inflate to
-// 2 GiB, is reported by the built executable within the library's stream
-// cap plus a small margin: the library stops decoding at the cap, and the
-// report neither copies nor converts the data it only shows as "..." or
-// "(binary)".
+// 2 GiB, is reported by the built executable in a few megabytes: the
+// library stops decoding at its stream cap and measures the data as it
+// passes, holding none of it, and the report shows the stream as cut. A
+// bomb shared by many pages is decoded once.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <zlib.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/support/pdf_text.h"
 #include "tests/support/run_process.h"
 
 namespace {
@@ -23,13 +23,12 @@ using testsupport::ProcessResult;
 using testsupport::RunProcess;
 
 // The library's default cap on decoded stream data (kDefaultStreamLimit in
-// the library); the report shows a bomb's length as this many bytes.
+// the library); the report shows a bomb as cut after this many bytes.
 constexpr std::uint64_t kStreamCap = std::uint64_t{256} << 20;
-// What the program may use beyond the cap: its code and libraries, the
-// decoders' buffers and the report's own texts took about 10 MiB when this
-// test was written. A second copy of even a quarter of the data, or its
-// conversion to text (several times its size), goes far beyond it.
-constexpr std::uint64_t kMargin = std::uint64_t{64} << 20;
+// What the program may use in all: its code and libraries, the decoders'
+// buffers and the report's own texts took about 12 MiB when this test was
+// written. Holding even a quarter of the data goes beyond it.
+constexpr std::uint64_t kMargin = std::uint64_t{48} << 20;
 
 constexpr std::uint64_t kBombSize = std::uint64_t{2} << 30;
 constexpr std::size_t kChunk = std::size_t{1} << 20;
@@ -93,30 +92,13 @@ std::string Compress(const std::string& data) {
 
 // A one-page document whose page content is `data` under `filters`.
 std::string OnePagePdf(const std::string& data, const std::string& filters) {
-    const std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] "
-        "/Contents 4 0 R >>",
-        "<< /Length " + std::to_string(data.size()) + " /Filter " + filters +
-            " >>\nstream\n" + data + "\nendstream"};
-    std::string pdf = "%PDF-1.7\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) +
-           "\n0000000000 65535 f \n";
-    for (const std::size_t offset : offsets) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return testsupport::PdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>",
+         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] "
+         "/Contents 4 0 R >>",
+         "<< /Length " + std::to_string(data.size()) + " /Filter " + filters +
+             " >>\nstream\n" + data + "\nendstream"});
 }
 
 #ifndef QUILLON_SANITIZED_BUILD
@@ -128,14 +110,21 @@ std::uint64_t ChildrenPeak() {
 }
 #endif
 
-// Reports a one-page document whose content is a bomb of `byte` and checks
-// the line of the content, which shows `value`, and the peak memory. The
-// peak is the largest of all children so far: each test runs one (ctest
-// runs every test in a process of its own).
+// The peak memory of the children so far stays within the margin. It is
+// the largest of all children: each test runs one (ctest runs every test
+// in a process of its own).
+void ExpectPeakWithinTheMargin() {
+#ifndef QUILLON_SANITIZED_BUILD
+    const std::uint64_t peak = ChildrenPeak();
+    EXPECT_LE(peak, kMargin) << "peak " << (peak >> 20) << " MiB";
+#endif
+}
+
+// Reports a one-page document whose content is a bomb and checks the line
+// of the content, shown as cut at the cap, and the peak memory.
 void ExpectBombReportedWithinTheCap(const std::string& name,
                                     const std::string& data,
-                                    const std::string& filters,
-                                    const std::string& value) {
+                                    const std::string& filters) {
     EXPECT_LE(data.size(), 1024u);
     const std::string path =
         std::filesystem::absolute("memory-bomb-" + name + ".pdf").string();
@@ -144,33 +133,25 @@ void ExpectBombReportedWithinTheCap(const std::string& name,
     const ProcessResult r = RunProcess(QUILLON_EXE, {path});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(" pages[0]/Contents=<7:stream(" +
-                         std::to_string(kStreamCap) + ")>" + value + "\n"),
+                         std::to_string(kStreamCap) + ")>(cut)\n"),
               std::string::npos)
         << r.out;
-#ifndef QUILLON_SANITIZED_BUILD
-    const std::uint64_t peak = ChildrenPeak();
-    EXPECT_LE(peak, kStreamCap + kMargin) << "peak " << (peak >> 20) << " MiB";
-    // The measure is the child's: it holds the data decoded up to the cap
-    // (half of it is asked for, so that pages reclaimed under memory
-    // pressure elsewhere cannot fail the test).
-    EXPECT_GE(peak, kStreamCap / 2);
-#endif
+    ExpectPeakWithinTheMargin();
 }
 
 // Three Flate layers bring 2 GiB down to a few hundred bytes.
 const char kThreeFlateLayers[] = "[/FlateDecode /FlateDecode /FlateDecode]";
 
-// Zero bytes are well-formed UTF-8: the content has a text, shown as "...".
+// Zero bytes are well-formed UTF-8: a text, were it not cut.
 TEST(StreamCap, TextBombStaysWithinTheCap) {
     ExpectBombReportedWithinTheCap("zeros", Compress(Compress(ZlibBomb(0x00))),
-                                   kThreeFlateLayers, "...");
+                                   kThreeFlateLayers);
 }
 
-// 0xFF is never UTF-8: the content has no text.
+// 0xFF is never UTF-8.
 TEST(StreamCap, BinaryBombStaysWithinTheCap) {
-    ExpectBombReportedWithinTheCap("bytes-ff",
-                                   Compress(Compress(ZlibBomb(0xFF))),
-                                   kThreeFlateLayers, "(binary)");
+    ExpectBombReportedWithinTheCap(
+        "bytes-ff", Compress(Compress(ZlibBomb(0xFF))), kThreeFlateLayers);
 }
 
 // RunLengthDecode hands its output on in pieces of odd sizes, unlike
@@ -187,7 +168,63 @@ TEST(StreamCap, RunLengthBombStaysWithinTheCap) {
     runs += static_cast<char>(128);  // end of data
     ExpectBombReportedWithinTheCap(
         "run-length", Compress(Compress(runs)),
-        "[/FlateDecode /FlateDecode /RunLengthDecode]", "...");
+        "[/FlateDecode /FlateDecode /RunLengthDecode]");
+}
+
+// One image, a bomb, shared by 20 pages: every page shows it, cut, and the
+// library decodes it once (its log warns of the cut once), not once per
+// path that reaches it.
+TEST(StreamCap, SharedBombIsDecodedOnce) {
+    constexpr int kPages = 20;
+    const std::string data = Compress(Compress(ZlibBomb(0x00)));
+    std::string kids;
+    for (int i = 0; i < kPages; ++i) kids += std::to_string(4 + i) + " 0 R ";
+    std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [" + kids + "] /Count " +
+            std::to_string(kPages) + " /MediaBox [0 0 200 100] >>",
+        "<< /Type /XObject /Subtype /Image /Width 32768 /Height 65536 "
+        "/BitsPerComponent 8 /ColorSpace /DeviceGray /Filter " +
+            std::string(kThreeFlateLayers) + " /Length " +
+            std::to_string(data.size()) + " >>\nstream\n" + data +
+            "\nendstream"};
+    for (int i = 0; i < kPages; ++i) {
+        objects.push_back(
+            "<< /Type /Page /Parent 2 0 R "
+            "/Resources << /XObject << /Im0 3 0 R >> >> >>");
+    }
+    const std::filesystem::path folder =
+        std::filesystem::absolute("memory-shared-bomb");
+    std::filesystem::remove_all(folder);
+    const std::string copy =
+        testsupport::CopyProgram(QUILLON_EXE, folder.string());
+    const std::string path = (folder / "shared-bomb.pdf").string();
+    const std::string pdf = testsupport::PdfFromObjects(objects);
+    EXPECT_LE(pdf.size(), 4096u);
+    testsupport::WriteWholeFile(path, pdf);
+
+    const ProcessResult r = RunProcess(copy, {"-t", path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string cut =
+        "=<7:stream(" + std::to_string(kStreamCap) + ")>(cut)\n";
+    EXPECT_NE(r.out.find(" images[0]" + cut), std::string::npos) << r.out;
+    for (int i = 0; i < kPages; ++i) {
+        EXPECT_NE(r.out.find(" pages[" + std::to_string(i) +
+                             "]/Resources/XObject[0]" + cut),
+                  std::string::npos)
+            << "page " << i;
+    }
+    const std::string log =
+        testsupport::ReadWholeFile((folder / "quillon.log").string());
+    const std::string warning =
+        "stream data cut at the limit of " + std::to_string(kStreamCap);
+    std::size_t warnings = 0;
+    for (std::size_t at = log.find(warning); at != std::string::npos;
+         at = log.find(warning, at + 1)) {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, 1u) << log.substr(0, 4000);
+    ExpectPeakWithinTheMargin();
 }
 
 }  // namespace

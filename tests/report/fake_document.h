@@ -25,6 +25,7 @@ struct Object {
     std::string text;         // names, strings; a stream's data
     bool noText = false;      // the string query answers null
     int streamLength = -1;    // the stream length reported; -1: data size
+    bool streamCut = false;   // the stream went on past the library's limit
     double id = -1;           // the pcosid answer
     bool failValues = false;  // every value query raises a runtime error
     bool failType = false;    // the type query raises a runtime error

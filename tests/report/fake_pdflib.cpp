@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pdflib/pdflib.h"
+#include "pdflib_binding/kal_pdflib_pdi.h"
 #include "tests/report/fake_document.h"
 
 struct PDF_s {
@@ -277,6 +278,34 @@ const unsigned char* PDF_pcos_get_stream(PDF* p, int, int* length, const char*,
         p->stream.resize(static_cast<std::size_t>(*length), '\0');
     }
     return reinterpret_cast<const unsigned char*>(p->stream.c_str());
+}
+
+// The count and kind of the stream PDF_pcos_get_stream would give; a
+// stream marked cut went on past the library's limit.
+int PDF_pcos_get_stream_info(PDF* p, int, int* length, const char*,
+                             const char* path, ...) {
+    va_list arguments;
+    va_start(arguments, path);
+    const std::string query = fake::Format(path, arguments);
+    va_end(arguments);
+    *length = 0;
+    const Object* object = installed->Resolve(query);
+    if (object == nullptr || object->failValues ||
+        (object->type != 7 && object->type != 8)) {
+        fake::Raise(p, PDF_TypeError, "PDF_pcos_get_stream_info",
+                    "no stream at " + query);
+        return -1;
+    }
+    *length = object->streamLength >= 0 ? object->streamLength
+                                        : static_cast<int>(object->text.size());
+    std::string data = object->text;
+    if (static_cast<std::size_t>(*length) > data.size()) {
+        data.resize(static_cast<std::size_t>(*length), '\0');
+    }
+    const bool text = PcosStreamHasText(
+        reinterpret_cast<const unsigned char*>(data.data()), *length);
+    return (object->streamCut ? PDF_STREAM_CUT : 0) |
+           (text ? PDF_STREAM_TEXT : 0);
 }
 
 // Copies UTF-8 (or any) input; bytes 0xFE and 0xFF, which UTF-8 never

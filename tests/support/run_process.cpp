@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,36 @@ ProcessResult RunProcess(const std::string& program,
         close(errPipe[1]);
         int devNull = open("/dev/null", O_RDONLY);
         if (devNull >= 0) dup2(devNull, 0);
+        switch (options.output) {
+            case ProcessOptions::Output::Collected:
+                break;
+            case ProcessOptions::Output::Closed:
+                close(1);
+                break;
+            case ProcessOptions::Output::FullDevice: {
+                const int full = open("/dev/full", O_WRONLY);
+                if (full < 0) _exit(125);
+                dup2(full, 1);
+                close(full);
+                break;
+            }
+            case ProcessOptions::Output::ReaderGone: {
+                int gone[2];
+                if (pipe(gone) != 0) _exit(125);
+                close(gone[0]);
+                dup2(gone[1], 1);
+                close(gone[1]);
+                break;
+            }
+        }
+        if (options.ignoreBrokenPipe) signal(SIGPIPE, SIG_IGN);
+        if (options.fileSizeLimit != 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            limit.rlim_cur = options.fileSizeLimit;
+            limit.rlim_max = options.fileSizeLimit;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        }
         for (const auto& [name, value] : options.env) {
             if (value.empty()) {
                 unsetenv(name.c_str());

@@ -33,6 +33,18 @@ struct ProcessOptions {
     // own buffer, so a long enough output is interrupted in the middle.
     int signalAfterOutput = 0;
     std::size_t signalAfterBytes = 0;
+
+    // Where the program's standard output goes: the pipe that `out`
+    // collects, nowhere (closed), a full device, or a pipe whose reader is
+    // gone.
+    enum class Output { Collected, Closed, FullDevice, ReaderGone };
+    Output output = Output::Collected;
+    // SIGPIPE ignored in the program, so that a write into a pipe without
+    // a reader fails instead of ending it.
+    bool ignoreBrokenPipe = false;
+    // When not 0, the largest file the program may write, in bytes; past
+    // it a write fails (SIGXFSZ is ignored).
+    unsigned long fileSizeLimit = 0;
 };
 
 ProcessResult RunProcess(const std::string& program,
