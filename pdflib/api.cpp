@@ -234,7 +234,8 @@ int PDF_open_pdi_document(PDF* p, const char* filename, int len,
                 }
                 password = option.Value();
             }
-            auto document = pdflib::Document::Open(name, password, p->log);
+            auto document =
+                pdflib::Document::Open(name, password, p->log, p->warnings);
             std::size_t handle = 0;
             while (handle < p->documents.size() && p->documents[handle])
                 ++handle;

@@ -104,14 +104,14 @@ QPDFObjectHandle Number(double value) {
 Document::~Document() = default;
 
 std::unique_ptr<Document> Document::Open(const std::string& utf8Name,
-                                         const std::string& password,
-                                         Log& log) {
+                                         const std::string& password, Log& log,
+                                         WarningList& warnings) {
     if (utf8Name.empty()) {
         Raise(PDF_IOError, PDF_E_FILE_NAME,
               "Cannot open a document: no file name given");
     }
     const std::string native = NativeFileName(utf8Name);
-    std::unique_ptr<Document> doc(new Document(log));
+    std::unique_ptr<Document> doc(new Document(log, warnings));
     doc->fileName_ = utf8Name;
     doc->nativeName_ = native;
 
@@ -151,6 +151,7 @@ std::unique_ptr<Document> Document::Open(const std::string& utf8Name,
             pdf->processFile(utf8Name.c_str(), f, false, candidate.c_str());
             QPDFObjectHandle root = pdf->getTrailer().getKey("/Root");
             if (!root.isDictionary()) {
+                warnings.TakeFrom(*pdf);
                 CannotOpen(PDF_E_DAMAGED, utf8Name,
                            "the file is damaged beyond recovery (no document "
                            "catalog)");
@@ -158,17 +159,21 @@ std::unique_ptr<Document> Document::Open(const std::string& utf8Name,
         } catch (const QPDFExc& e) {
             // A wrong password: the next candidate, in a fresh QPDF.
             if (e.getErrorCode() == qpdf_e_password) continue;
+            warnings.TakeFrom(*pdf);
             CannotOpen(PDF_E_DAMAGED, utf8Name,
                        std::string("the file is damaged beyond recovery (") +
                            e.what() + ")");
         } catch (const Error&) {
             throw;
         } catch (const std::exception& e) {
+            warnings.TakeFrom(*pdf);
             CannotOpen(PDF_E_DAMAGED, utf8Name,
                        std::string("the file is damaged beyond recovery (") +
                            e.what() + ")");
         }
-        if (pdf->anyWarnings()) pdf->getWarnings();
+        // The repairs made while opening: what tells a repaired file from a
+        // sound one.
+        warnings.TakeFrom(*pdf);
         doc->pdf_ = std::move(pdf);
         return doc;
     }
@@ -195,7 +200,7 @@ bool Document::OpensWithoutPassword() {
 }
 
 void Document::DropWarnings() {
-    if (pdf_ && pdf_->anyWarnings()) pdf_->getWarnings();
+    if (pdf_) warnings_.TakeFrom(*pdf_);
 }
 
 QPDFObjectHandle Document::Trailer() { return pdf_->getTrailer(); }

@@ -18,17 +18,19 @@
 #include "pdflib/page_tree.h"
 #include "pdflib/resolver.h"
 #include "pdflib/stream_cache.h"
+#include "pdflib/warnings.h"
 
 namespace pdflib {
 
 class Document : public RootSource {
 public:
     // Opens `utf8Name` (no BOM) with `password`, recovery of damaged files
-    // on, qpdf's warnings going to `log`. Raises an I/O error (or a value
-    // error for an unusable name) that says why the file cannot be opened.
+    // on, qpdf's warnings going to `log` and into `warnings` (those of an
+    // attempt that fails too). Raises an I/O error (or a value error for an
+    // unusable name) that says why the file cannot be opened.
     static std::unique_ptr<Document> Open(const std::string& utf8Name,
-                                          const std::string& password,
-                                          Log& log);
+                                          const std::string& password, Log& log,
+                                          WarningList& warnings);
     ~Document() override;
 
     QPDFObjectHandle Trailer() override;
@@ -38,10 +40,12 @@ public:
     std::string& streamBuffer() { return streamBuffer_; }
     StreamCache& streamCache() { return streamCache_; }
     Log& log() { return log_; }
+    WarningList& warnings() { return warnings_; }
     QPDF& pdf() { return *pdf_; }
 
-    // Drops the warnings qpdf keeps in memory (they went to the log), so
-    // that a hostile file cannot grow them without bound.
+    // Drops the warnings qpdf keeps in memory (they went to the log) into
+    // the library's bounded warning list, so that a hostile file cannot
+    // grow them without bound.
     void DropWarnings();
 
 private:
@@ -49,7 +53,8 @@ private:
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
 
-    Document(Log& log) : log_(log), resolver_(*this) {}
+    Document(Log& log, WarningList& warnings)
+        : log_(log), warnings_(warnings), resolver_(*this) {}
     NodePtr MakePseudo(const std::string& name);
     const std::vector<PageEntry>& AllPages();
     // The page at `index`, walking the tree only as far as needed; null
@@ -61,6 +66,7 @@ private:
     bool OpensWithoutPassword();
 
     Log& log_;
+    WarningList& warnings_;
     std::string fileName_;
     std::string nativeName_;  // in the file system's encoding
     long long fileSize_ = 0;

@@ -54,5 +54,7 @@ const char* KeysLoaded() { return Get(kKeysLoaded); }
 const char* TooManyKeys() { return Get(kTooManyKeys); }
 const char* NothingFoundBelow() { return Get(kNothingFoundBelow); }
 const char* InternalError() { return Get(kInternalError); }
+const char* InternalErrorUtf8() { return kUtf8Texts[kInternalError]; }
+const char* NothingFoundBelowUtf8() { return kUtf8Texts[kNothingFoundBelow]; }
 
 }  // namespace messages

@@ -23,8 +23,12 @@ const char* KeysLoaded();
 const char* TooManyKeys();
 // The notice for a dictionary under which nothing was found.
 const char* NothingFoundBelow();
+// The same notice as UTF-8, whatever the code page.
+const char* NothingFoundBelowUtf8();
 // The crash hook's message.
 const char* InternalError();
+// The same message as UTF-8.
+const char* InternalErrorUtf8();
 
 }  // namespace messages
 
