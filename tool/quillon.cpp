@@ -111,12 +111,12 @@ void Quillon::PrintHelp() const {
 }
 
 void Quillon::PrintVersion() {
-    writer->Banner(kToolVersion, kBuiltForLibraryVersion, kLegalNotice);
     PDF* versionObject = PDF_new();
     const char* version = versionObject != nullptr
                               ? PDF_get_string(versionObject, 0, "version")
                               : nullptr;
     if (longOptions.json) {
+        writer->Banner(kToolVersion, kBuiltForLibraryVersion, kLegalNotice);
         writer->LibraryVersion(version);
     } else {
         std::printf("Quillon %s, PDF library %s\n", kToolVersion,

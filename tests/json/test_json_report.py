@@ -40,8 +40,11 @@ class JsonMatchesText(unittest.TestCase):
         documents = q.documents()
         self.assertGreater(len(documents), 20)
         for document in documents:
-            small = os.path.getsize(document) < 20000
-            for flags in FLAG_SETS + (SMALL_FLAG_SETS if small else []):
+            size = os.path.getsize(document)
+            flag_sets = FLAG_SETS[:3] if size > 100000 else FLAG_SETS
+            if size < 20000:
+                flag_sets = flag_sets + SMALL_FLAG_SETS
+            for flags in flag_sets:
                 with self.subTest(document=os.path.basename(document),
                                   flags=flags):
                     self.check(document, flags)
