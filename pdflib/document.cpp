@@ -151,7 +151,7 @@ std::unique_ptr<Document> Document::Open(const std::string& utf8Name,
             pdf->processFile(utf8Name.c_str(), f, false, candidate.c_str());
             QPDFObjectHandle root = pdf->getTrailer().getKey("/Root");
             if (!root.isDictionary()) {
-                warnings.TakeFrom(*pdf);
+                warnings.TakeFrom(doc->warningSource_, *pdf);
                 CannotOpen(PDF_E_DAMAGED, utf8Name,
                            "the file is damaged beyond recovery (no document "
                            "catalog)");
@@ -159,21 +159,21 @@ std::unique_ptr<Document> Document::Open(const std::string& utf8Name,
         } catch (const QPDFExc& e) {
             // A wrong password: the next candidate, in a fresh QPDF.
             if (e.getErrorCode() == qpdf_e_password) continue;
-            warnings.TakeFrom(*pdf);
+            warnings.TakeFrom(doc->warningSource_, *pdf);
             CannotOpen(PDF_E_DAMAGED, utf8Name,
                        std::string("the file is damaged beyond recovery (") +
                            e.what() + ")");
         } catch (const Error&) {
             throw;
         } catch (const std::exception& e) {
-            warnings.TakeFrom(*pdf);
+            warnings.TakeFrom(doc->warningSource_, *pdf);
             CannotOpen(PDF_E_DAMAGED, utf8Name,
                        std::string("the file is damaged beyond recovery (") +
                            e.what() + ")");
         }
         // The repairs made while opening: what tells a repaired file from a
         // sound one.
-        warnings.TakeFrom(*pdf);
+        warnings.TakeFrom(doc->warningSource_, *pdf);
         doc->pdf_ = std::move(pdf);
         return doc;
     }
@@ -200,7 +200,7 @@ bool Document::OpensWithoutPassword() {
 }
 
 void Document::DropWarnings() {
-    if (pdf_) warnings_.TakeFrom(*pdf_);
+    if (pdf_) warnings_.TakeFrom(warningSource_, *pdf_);
 }
 
 QPDFObjectHandle Document::Trailer() { return pdf_->getTrailer(); }

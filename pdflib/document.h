@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pdflib/collections.h"
@@ -40,7 +41,11 @@ public:
     std::string& streamBuffer() { return streamBuffer_; }
     StreamCache& streamCache() { return streamCache_; }
     Log& log() { return log_; }
-    WarningList& warnings() { return warnings_; }
+    // Adds a warning about this document to the library's list.
+    void Warn(std::string object, long long offset, std::string message) {
+        warnings_.Add(warningSource_, std::move(object), offset,
+                      std::move(message));
+    }
     QPDF& pdf() { return *pdf_; }
 
     // Drops the warnings qpdf keeps in memory (they went to the log) into
@@ -54,7 +59,10 @@ private:
     };
 
     Document(Log& log, WarningList& warnings)
-        : log_(log), warnings_(warnings), resolver_(*this) {}
+        : log_(log),
+          warnings_(warnings),
+          warningSource_(warnings.NewSource()),
+          resolver_(*this) {}
     NodePtr MakePseudo(const std::string& name);
     const std::vector<PageEntry>& AllPages();
     // The page at `index`, walking the tree only as far as needed; null
@@ -67,6 +75,7 @@ private:
 
     Log& log_;
     WarningList& warnings_;
+    int warningSource_;
     std::string fileName_;
     std::string nativeName_;  // in the file system's encoding
     long long fileSize_ = 0;

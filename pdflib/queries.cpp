@@ -172,14 +172,14 @@ const std::string& QueryStream(Document& doc, const std::string& query,
             return 0;
         }
         bool warned = doc.pdf().anyWarnings();
-        ReadStreamData(
-            stream, decode, limit, buffer, [&](const std::string& why) {
-                warned = true;
-                log.Write("warning: " + Quote(query) + ": " + why);
-                doc.warnings().Add("object " + std::to_string(id.getObj()) +
-                                       " " + std::to_string(id.getGen()),
-                                   -1, why);
-            });
+        ReadStreamData(stream, decode, limit, buffer,
+                       [&](const std::string& why) {
+                           warned = true;
+                           log.Write("warning: " + Quote(query) + ": " + why);
+                           doc.Warn("object " + std::to_string(id.getObj()) +
+                                        " " + std::to_string(id.getGen()),
+                                    -1, why);
+                       });
         // Data that came with a warning is read again next time, so that
         // each read logs it.
         if (!warned && !doc.pdf().anyWarnings() && stream.isIndirect()) {

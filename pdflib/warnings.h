@@ -26,12 +26,16 @@ public:
     // warns without end only raises the count beyond it.
     static constexpr std::size_t kKept = 10000;
 
-    // Adds a warning unless the same one (object, offset and message) was
-    // added before.
-    void Add(std::string object, long long offset, std::string message);
+    // A number for the warnings of one opening of a document: the same
+    // warning of two documents (or of one opened twice) counts twice.
+    int NewSource() { return ++sources_; }
+    // Adds a warning of `source` unless the same one (object, offset and
+    // message) was added for it before.
+    void Add(int source, std::string object, long long offset,
+             std::string message);
     // Moves the warnings qpdf holds for `pdf` into the list, emptying
     // qpdf's own, which would otherwise grow with every damaged object read.
-    void TakeFrom(QPDF& pdf);
+    void TakeFrom(int source, QPDF& pdf);
 
     // Distinct warnings met, those beyond kKept included.
     std::size_t Count() const { return count_; }
@@ -42,8 +46,9 @@ public:
 
 private:
     std::vector<Warning> kept_;
-    std::set<std::tuple<std::string, long long, std::string>> seen_;
+    std::set<std::tuple<int, std::string, long long, std::string>> seen_;
     std::size_t count_ = 0;
+    int sources_ = 0;
 };
 
 }  // namespace pdflib
