@@ -26,7 +26,7 @@ class Batch(unittest.TestCase):
             f.write(b"%PDF-1.7\nthis is not a document\n")
         with open(os.path.join(self.docs, "notes.txt"), "wb") as f:
             f.write(b"not a PDF and not listed from the folder\n")
-        self.out = os.path.join(self.folder, "out")
+        self.out = os.path.join(self.folder, "out folder")
 
     def tearDown(self):
         shutil.rmtree(self.folder)
@@ -89,6 +89,23 @@ class Batch(unittest.TestCase):
         self.assertEqual(os.stat(first).st_mtime_ns, before)
         self.assertTrue([n for n in os.listdir(self.out)
                          if n.startswith("3-")])
+
+    def test_arguments_reach_quillon_unchanged(self):
+        marker = os.path.join(self.folder, "made-by-a-shell")
+        keys = "/no such/$(touch %s);`touch %s`.txt" % (marker, marker)
+        hello = os.path.join(q.SOURCE_DIR, "samples", "hello.pdf")
+        rows = self.batch(["-a", "-k=" + keys, hello])
+        self.assertEqual(rows[hello][0], "255")
+        self.assertFalse(os.path.exists(marker))
+        with open(os.path.join(self.out, "1-hello.pdf.err.jsonl"), "rb") as f:
+            error, = q.records(f.read())
+        self.assertIn(keys, error["message"])
+
+        rows = self.batch(["-a", "--sections=pages", hello])
+        with open(os.path.join(self.out, "1-hello.pdf.jsonl"), "rb") as f:
+            headings = [r["section"] for r in q.records(f.read())
+                        if r["record"] == "heading"]
+        self.assertEqual(headings, ["pages"])
 
 
 if __name__ == "__main__":
