@@ -24,6 +24,16 @@ file(CREATE_LINK ../${QUILLON_PROGRAM_DIR}/quillon ${QUILLON_LINK_DIR}/quillon
      SYMBOLIC)
 install(FILES ${QUILLON_LINK_DIR}/quillon DESTINATION bin)
 
+# quillon-batch finds the program beside itself, so it lives in the same
+# folder, with its own link in bin/.
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/tool/quillon-batch
+        DESTINATION ${QUILLON_PROGRAM_DIR})
+file(CREATE_LINK ../${QUILLON_PROGRAM_DIR}/quillon-batch
+     ${QUILLON_LINK_DIR}/quillon-batch SYMBOLIC)
+install(FILES ${QUILLON_LINK_DIR}/quillon-batch DESTINATION bin)
+install(FILES ${CMAKE_SOURCE_DIR}/tool/quillon-report.schema.json
+        DESTINATION share/quillon)
+
 install(FILES ${CMAKE_SOURCE_DIR}/doc/quillon.1 DESTINATION share/man/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/doc/copyright
         DESTINATION share/doc/quillon)
@@ -44,6 +54,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The shared libraries the executable links (qpdf, ICU, the C++ runtime)
 # become the package's depends.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# quillon-batch runs its reports through GNU parallel.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS parallel)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

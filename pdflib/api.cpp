@@ -244,7 +244,8 @@ int PDF_open_pdi_document(PDF* p, const char* filename, int len,
                 name.erase(0, 3);
             }
             auto document =
-                pdflib::Document::Open(name, nativeName, password, p->log);
+                pdflib::Document::Open(name, nativeName, password, p->log,
+                                       p->warnings);
             std::size_t handle = 0;
             while (handle < p->documents.size() && p->documents[handle])
                 ++handle;

@@ -106,7 +106,7 @@ Document::~Document() = default;
 std::unique_ptr<Document> Document::Open(const std::string& name,
                                          bool nameIsNative,
                                          const std::string& password,
-                                         Log& log) {
+                                         Log& log, WarningList& warnings) {
     if (name.empty()) {
         Raise(PDF_IOError, PDF_E_FILE_NAME,
               "Cannot open a document: no file name given");
@@ -120,7 +120,7 @@ std::unique_ptr<Document> Document::Open(const std::string& name,
     // name as given (Quote shows every byte beyond ASCII as \xNN).
     const std::string native = nameIsNative ? name : NativeFileName(name);
     const std::string utf8Name = nameIsNative ? FileNameForDisplay(name) : name;
-    std::unique_ptr<Document> doc(new Document(log));
+    std::unique_ptr<Document> doc(new Document(log, warnings));
     doc->fileName_ = utf8Name;
     doc->nativeName_ = native;
 
@@ -159,6 +159,7 @@ std::unique_ptr<Document> Document::Open(const std::string& name,
             pdf->processFile(utf8Name.c_str(), f, false, candidate.c_str());
             QPDFObjectHandle root = pdf->getTrailer().getKey("/Root");
             if (!root.isDictionary()) {
+                warnings.TakeFrom(doc->warningSource_, *pdf);
                 CannotOpen(PDF_E_DAMAGED, name,
                            "the file is damaged beyond recovery (no document "
                            "catalog)");
@@ -166,17 +167,21 @@ std::unique_ptr<Document> Document::Open(const std::string& name,
         } catch (const QPDFExc& e) {
             // A wrong password: the next candidate, in a fresh QPDF.
             if (e.getErrorCode() == qpdf_e_password) continue;
+            warnings.TakeFrom(doc->warningSource_, *pdf);
             CannotOpen(PDF_E_DAMAGED, name,
                        std::string("the file is damaged beyond recovery (") +
                            e.what() + ")");
         } catch (const Error&) {
             throw;
         } catch (const std::exception& e) {
+            warnings.TakeFrom(doc->warningSource_, *pdf);
             CannotOpen(PDF_E_DAMAGED, name,
                        std::string("the file is damaged beyond recovery (") +
                            e.what() + ")");
         }
-        if (pdf->anyWarnings()) pdf->getWarnings();
+        // The repairs made while opening: what tells a repaired file from a
+        // sound one.
+        warnings.TakeFrom(doc->warningSource_, *pdf);
         doc->pdf_ = std::move(pdf);
         return doc;
     }
@@ -203,7 +208,7 @@ bool Document::OpensWithoutPassword() {
 }
 
 void Document::DropWarnings() {
-    if (pdf_ && pdf_->anyWarnings()) pdf_->getWarnings();
+    if (pdf_) warnings_.TakeFrom(warningSource_, *pdf_);
 }
 
 QPDFObjectHandle Document::Trailer() { return pdf_->getTrailer(); }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pdflib/collections.h"
@@ -18,20 +19,22 @@
 #include "pdflib/page_tree.h"
 #include "pdflib/resolver.h"
 #include "pdflib/stream_cache.h"
+#include "pdflib/warnings.h"
 
 namespace pdflib {
 
 class Document : public RootSource {
 public:
     // Opens the file `name` with `password`, recovery of damaged files on,
-    // qpdf's warnings going to `log`. The name is UTF-8 (no BOM), or, when
+    // qpdf's warnings going to `log` and into `warnings` (those of an
+    // attempt that fails too). The name is UTF-8 (no BOM), or, when
     // `nameIsNative`, the file system's own bytes, opened as they are.
     // Raises an I/O error (or a value error for an unusable name) that says
     // why the file cannot be opened.
     static std::unique_ptr<Document> Open(const std::string& name,
                                           bool nameIsNative,
                                           const std::string& password,
-                                          Log& log);
+                                          Log& log, WarningList& warnings);
     ~Document() override;
 
     QPDFObjectHandle Trailer() override;
@@ -41,10 +44,16 @@ public:
     std::string& streamBuffer() { return streamBuffer_; }
     StreamCache& streamCache() { return streamCache_; }
     Log& log() { return log_; }
+    // Adds a warning about this document to the library's list.
+    void Warn(std::string object, long long offset, std::string message) {
+        warnings_.Add(warningSource_, std::move(object), offset,
+                      std::move(message));
+    }
     QPDF& pdf() { return *pdf_; }
 
-    // Drops the warnings qpdf keeps in memory (they went to the log), so
-    // that a hostile file cannot grow them without bound.
+    // Drops the warnings qpdf keeps in memory (they went to the log) into
+    // the library's bounded warning list, so that a hostile file cannot
+    // grow them without bound.
     void DropWarnings();
 
 private:
@@ -52,7 +61,11 @@ private:
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
 
-    Document(Log& log) : log_(log), resolver_(*this) {}
+    Document(Log& log, WarningList& warnings)
+        : log_(log),
+          warnings_(warnings),
+          warningSource_(warnings.NewSource()),
+          resolver_(*this) {}
     NodePtr MakePseudo(const std::string& name);
     const std::vector<PageEntry>& AllPages();
     // The page at `index`, walking the tree only as far as needed; null
@@ -64,6 +77,8 @@ private:
     bool OpensWithoutPassword();
 
     Log& log_;
+    WarningList& warnings_;
+    int warningSource_;
     std::string fileName_;
     std::string nativeName_;  // in the file system's encoding
     long long fileSize_ = 0;

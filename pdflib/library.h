@@ -12,6 +12,7 @@
 #include "pdflib/log.h"
 #include "pdflib/pdflib.h"
 #include "pdflib/stream_data.h"
+#include "pdflib/warnings.h"
 
 struct PDF_s {
     PDF_error_handler handler = nullptr;
@@ -33,6 +34,12 @@ struct PDF_s {
     // The log outlives the documents, whose qpdf warnings it receives.
     pdflib::Log log;
     std::vector<std::unique_ptr<pdflib::Document>> documents;  // by handle
+    // What the documents' damage made qpdf and the library say; it outlives
+    // the documents, so that a caller can read it after a close or a
+    // failed open.
+    pdflib::WarningList warnings;
+    std::string warningObject;  // the texts PDF_get_warning hands out
+    std::string warningMessage;
 
     // Texts handed out, one per function (valid until its next call).
     std::string versionText;

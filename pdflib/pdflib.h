@@ -164,6 +164,24 @@ const char* PDF_convert_to_unicode(PDF* p, const char* inputformat,
                                    const char* inputstring, int inputlen,
                                    int* outputlen, const char* optlist);
 
+/* Warnings about the documents this object opened or tried to open: the
+ * repairs qpdf made to a damaged file (a rebuilt cross-reference table, an
+ * object found at another offset) and data it or the library could not
+ * read, in the order they arose. Each distinct warning (object, offset and
+ * message) counts once; the first 10,000 are kept. They stay after the
+ * document is closed or fails to open, until PDF_delete. None of these
+ * functions raises.
+ *
+ * PDF_get_warning_count: the warnings met so far, those beyond the kept
+ * ones included (INT_MAX at most). PDF_get_warning: the message of kept
+ * warning `index` (from 0), or null past the last kept one. When given,
+ * *object receives the object it concerns ("object 12 0", "trailer", ...,
+ * or "" when none) and *offset its byte offset in the file (-1 when
+ * unknown). The texts stay valid until the next PDF_get_warning call. */
+int PDF_get_warning_count(PDF* p);
+const char* PDF_get_warning(PDF* p, int index, const char** object,
+                            long long* offset);
+
 /* The last error: number (0 before any), failing function, message. */
 int PDF_get_errnum(PDF* p);
 const char* PDF_get_errmsg(PDF* p);

@@ -176,6 +176,9 @@ const std::string& QueryStream(Document& doc, const std::string& query,
                        [&](const std::string& why) {
                            warned = true;
                            log.Write("warning: " + Quote(query) + ": " + why);
+                           doc.Warn("object " + std::to_string(id.getObj()) +
+                                        " " + std::to_string(id.getGen()),
+                                    -1, why);
                        });
         // Data that came with a warning is read again next time, so that
         // each read logs it.

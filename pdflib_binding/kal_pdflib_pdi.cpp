@@ -227,6 +227,27 @@ int KalPDFlibPdi::GetLength(const char* path) {
         PDF_pcos_get_number(Handle(), document, "length:%s", PathText(path)));
 }
 
+const char* KalPDFlibPdi::GetUtf8String(const char* path) {
+    switch (GetType(path)) {
+        case Boolean:
+        case Name:
+        case String:
+            return PDF_pcos_get_string(Handle(), document, kPathOnly,
+                                       PathText(path));
+        default:
+            return nullptr;
+    }
+}
+
+const unsigned char* KalPDFlibPdi::GetStreamBytes(int* length,
+                                                  const char* path) {
+    *length = 0;
+    const int type = GetType(path);
+    if (type != Stream && type != FStream) return nullptr;
+    return PDF_pcos_get_stream(Handle(), document, length, "", kPathOnly,
+                               PathText(path));
+}
+
 int KalPDFlibPdi::GetPageCount() {
     Handle();
     return GetLength("pages");

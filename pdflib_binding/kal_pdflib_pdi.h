@@ -65,6 +65,13 @@ public:
     int GetLength(const char* path);
     int GetPageCount();
 
+    // The library's own answers, before any conversion into the code page:
+    // the UTF-8 text of a boolean, name or string (null for other types),
+    // valid until the next such call; a stream's bytes and their count
+    // (null for other types), valid until the next stream query.
+    const char* GetUtf8String(const char* path);
+    const unsigned char* GetStreamBytes(int* length, const char* path);
+
 private:
     // One attempt at opening `name` (UTF-8, or the file system's bytes
     // when `nameOption` says so) with `password`; the document number or

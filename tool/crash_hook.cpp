@@ -16,13 +16,10 @@ platform::FilterDisposition Quillon::OnException(EXCEPTION_POINTERS*) {
     if (running != 0) std::_Exit(-1);
     running = 1;
 
-    if ((displayFlags & DEBUG) != 0) {
-        // lastKey may have been caught in the middle of a copy; never read
-        // past its end.
-        std::printf("checking... last key=%.*s\n",
-                    static_cast<int>(kLastKeySize - 1), lastKey);
-    }
-    std::printf("%s\n", messages::InternalError());
+    // lastKey may have been caught in the middle of a copy; the writer
+    // never reads past its end.
+    writer->InternalError((displayFlags & DEBUG) != 0 ? lastKey : nullptr,
+                          messages::InternalError());
     // exit, not _Exit: the runtime's exit processing writes out what the
     // report had buffered before the fault.
     std::exit(-1);

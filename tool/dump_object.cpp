@@ -25,7 +25,6 @@
 
 #include "foundation/kal_allocator.h"
 #include "pdflib_binding/kal_pdflib_pdi.h"
-#include "tool/messages.h"
 #include "tool/quillon.h"
 
 namespace {
@@ -280,8 +279,8 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
                      pathLength)) {
             const double id = document.GetNumber(idPath);
             KalText text(document.GetString(path));
-            std::printf("%s=%.2f %d %s\n", idPath, id, TruncateToInt32(id),
-                        text ? text.get() : "(null)");
+            writer->ObjectId(idPath, path, id, TruncateToInt32(id),
+                             text ? text.get() : nullptr);
         }
     }
     AppendToLastKey('(', type, ')');
@@ -315,7 +314,7 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
     switch (type) {
         case NotDefined:
             if ((displayFlags & SHOW_UNDEFINED) != 0) {
-                std::printf(" %s=<not defined>\n", path);
+                writer->NotDefined(path);
             }
             return false;
 
@@ -323,12 +322,10 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             const double value = document.GetNumber(path);
             char* text = work();
             std::snprintf(text, kWorkBufferSize, "%.2f", value);
-            if (std::strstr(text, ".00") != nullptr && std::strlen(text) < 10) {
-                std::printf(" %s=<%d:number>%.f (0x%x)\n", path, type, value,
-                            static_cast<unsigned>(TruncateToInt32(value)));
-            } else {
-                std::printf(" %s=<%d:number>%.2f\n", path, type, value);
-            }
+            const bool whole =
+                std::strstr(text, ".00") != nullptr && std::strlen(text) < 10;
+            writer->NumberValue(path, type, value, whole,
+                                TruncateToInt32(value));
             return true;
         }
 
@@ -344,8 +341,8 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
                     WriteHexForm(work(), value, length, length);
                     value = work();
                 }
-                std::printf(" %s=<%d:%s>%s\n", path, type, TypeName(type),
-                            value);
+                writer->TextValue(document, path, type, TypeName(type), value,
+                                  text.get());
 
                 // The value names a sibling entry: dump that entry too.
                 const std::size_t lastSlash = pathView.rfind('/');
@@ -374,7 +371,7 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             return true;
 
         case Dictionary: {
-            std::printf(" %s=<%d:dictionary>\n", path, type);
+            writer->Dictionary(path, type);
             if (!mayDescend) return true;
             bool found = dumpKeyChildren();
             if (found) return true;
@@ -382,7 +379,7 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             // After the budget cut children off, nothing found proves
             // nothing.
             if (!found && !dumpCut && (displayFlags & REPORT_EMPTY) != 0) {
-                std::printf("%s\n", messages::NothingFoundBelow());
+                writer->NothingFoundBelow(path);
             }
             return true;
         }
@@ -401,14 +398,18 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             AppendToLastKey('[', length, ']');
 
             const char* value = "";
+            StreamShown how = StreamShown::TooLong;
             if (document.LastStreamCut()) {
                 // Longer than the library reads: the count is where it
                 // stopped, not the stream's length.
                 value = "(cut)";
+                how = StreamShown::Cut;
             } else if (!content) {
                 value = length == 0 ? "(null)" : "(binary)";
+                how = length == 0 ? StreamShown::Null : StreamShown::Binary;
             } else if (length > dumpLimit) {
                 value = "...";
+                how = StreamShown::OverLimit;
             } else if (static_cast<std::size_t>(length < 0 ? 0 : length) <
                        kWorkBufferSize) {
                 // Exactly `length` bytes: the text, then zero bytes where
@@ -421,23 +422,25 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
                      (displayFlags & HEX_DUMP) != 0) &&
                     3 * count < kWorkBufferSize) {
                     WriteHexForm(shown, content.get(), textLength, count);
+                    how = StreamShown::Hex;
                 } else {
                     const std::size_t textCount =
                         textLength < count ? textLength : count;
                     std::memcpy(shown, content.get(), textCount);
                     shown[textCount] = '\0';
+                    how = StreamShown::Text;
                 }
                 value = shown;
             }
-            std::printf(" %s=<%d:%s(%d)>%s\n", path, type, TypeName(type),
-                        length, value);
+            writer->StreamValue(document, path, type, TypeName(type), length,
+                                how, value);
             content.reset();
             if (mayDescend) dumpKeyChildren();
             return true;
         }
 
         default:
-            std::printf(" %s=<object type:0>\n", path);
+            writer->UnknownType(path, type);
             return false;
     }
 }

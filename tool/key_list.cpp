@@ -84,8 +84,7 @@ void Quillon::LoadKeys() {
     keyCount = static_cast<std::uint16_t>(keys.size());
 
     if ((displayFlags & DEBUG) != 0) {
-        std::printf(messages::KeysLoaded(), static_cast<int>(keyCount),
-                    keyFile);
+        writer->KeysLoaded(static_cast<int>(keyCount), keyFile);
     }
 }
 

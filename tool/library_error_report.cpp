@@ -6,6 +6,8 @@
 #include "pdflib_binding/kal_pdflib.h"
 #include "pdflib_binding/kal_pdflib_exception.h"
 #include "tool/quillon.h"
+#include "tool/report_writer.h"
+#include "tool/text_report_writer.h"
 
 namespace {
 
@@ -13,13 +15,13 @@ const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
 
-void PrintLibraryError(const KalPDFlibException& error) {
+void PrintLibraryError(const KalPDFlibException& error, ReportWriter& writer) {
     // The full 32-bit pattern: -1 prints as ffffffff.
     const unsigned int code = static_cast<unsigned int>(error.code);
     PDF* object =
         currentLibrary != nullptr ? currentLibrary->GetHandle() : nullptr;
     if (object == nullptr) {
-        std::printf("ERROR: 0x%04x\n", code);
+        writer.LibraryErrorCode(code);
         return;
     }
     // Each text stays the library's until the next call of the same
@@ -27,8 +29,12 @@ void PrintLibraryError(const KalPDFlibException& error) {
     const char* message = OrEmpty(PDF_get_errmsg(object));
     const char* function = OrEmpty(PDF_get_apiname(object));
     const int number = PDF_get_errnum(object);
-    // Bounded by the buffer, should a writer ever leave it unterminated.
-    std::printf("ERROR: (0x%04x) %.*s\n[%d] %s: %s\n", code,
-                static_cast<int>(kLastKeySize - 1), lastKey, number, function,
-                message);
+    // The writer reads lastKey bounded by its buffer, should the dumper
+    // ever leave it unterminated.
+    writer.LibraryError(code, lastKey, number, function, message);
+}
+
+void PrintLibraryError(const KalPDFlibException& error) {
+    TextReportWriter writer;
+    PrintLibraryError(error, writer);
 }

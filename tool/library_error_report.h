@@ -4,11 +4,15 @@
 #define QUILLON_TOOL_LIBRARY_ERROR_REPORT_H
 
 class KalPDFlibException;
+class ReportWriter;
 
 // Prints to standard output, when the library instance still holds its
 // library object, "ERROR: (0x%04x) %s\n[%d] %s: %s\n" with the code,
 // lastKey, the error number, the failing function and the message;
 // otherwise "ERROR: 0x%04x\n" with the code.
+// Written through `writer` (the JSON writer puts it on standard error);
+// without one, as text.
+void PrintLibraryError(const KalPDFlibException& error, ReportWriter& writer);
 void PrintLibraryError(const KalPDFlibException& error);
 
 #endif  // QUILLON_TOOL_LIBRARY_ERROR_REPORT_H

@@ -87,5 +87,7 @@ const char* ValueTooLong() { return Get(kValueTooLong); }
 const char* DocumentNameTooLong() { return Get(kDocumentNameTooLong); }
 const char* FolderTooLong() { return Get(kFolderTooLong); }
 const char* DefaultKeyFileTooLong() { return Get(kDefaultKeyFileTooLong); }
+const char* InternalErrorUtf8() { return kUtf8Texts[kInternalError]; }
+const char* NothingFoundBelowUtf8() { return kUtf8Texts[kNothingFoundBelow]; }
 
 }  // namespace messages

@@ -29,6 +29,8 @@ const char* KeysLoaded();
 const char* TooManyKeys();
 // The notice for a dictionary under which nothing was found.
 const char* NothingFoundBelow();
+// The same notice as UTF-8, whatever the code page.
+const char* NothingFoundBelowUtf8();
 // The crash hook's message.
 const char* InternalError();
 // printf format with the switch as written ("-p"), the value's length
@@ -43,6 +45,8 @@ const char* FolderTooLong();
 // printf format with the length (unsigned long) and the limit (unsigned):
 // the default key file path beside the executable does not fit its field.
 const char* DefaultKeyFileTooLong();
+// The same message as UTF-8.
+const char* InternalErrorUtf8();
 
 }  // namespace messages
 

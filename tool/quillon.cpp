@@ -8,10 +8,14 @@
 #include "foundation/kal_allocator.h"
 #include "foundation/kal_exception.h"
 #include "pdflib/pdflib.h"
+#include "pdflib_binding/kal_pdflib.h"
 #include "pdflib_binding/kal_pdflib_exception.h"
 #include "platform/module_path.h"
+#include "tool/json_report_writer.h"
 #include "tool/library_error_report.h"
 #include "tool/messages.h"
+#include "tool/password_file.h"
+#include "tool/text_report_writer.h"
 
 char lastKey[kLastKeySize];
 
@@ -38,7 +42,8 @@ Quillon::Quillon(std::int32_t count, const char* const* vector)
       keyCount(0),
       dumpLimit(kDefaultDumpLimit),
       keyList(nullptr),
-      library(nullptr) {
+      library(nullptr),
+      writer(new TextReportWriter()) {
     // Converted now, so that the crash hook never converts anything.
     messages::Prepare();
     ReadModuleDirectory();
@@ -86,29 +91,130 @@ const std::string* Quillon::Refusal() const {
     return nullptr;
 }
 
-void Quillon::PrintUsage() const {
-    std::printf(" Usage: Quillon [options]\n");
-    std::printf("  -t ... trace mode\n");
-    std::printf("  -f=pdf_name\n");
-    std::printf("  -p=pdf_password\n");
-    std::printf("  -k=key_file\n");
+void Quillon::PrintUsage() {
+    writer->UsageLine(" Usage: Quillon [options]");
+    writer->UsageLine("  -t ... trace mode");
+    writer->UsageLine("  -f=pdf_name");
+    writer->UsageLine("  -p=pdf_password");
+    writer->UsageLine("  -k=key_file");
+}
+
+void Quillon::PrintHelp() const {
+    static const char kHelp[] =
+        "Usage: quillon [options] document.pdf\n"
+        "  document.pdf          the document: a bare argument ending in .pdf\n"
+        "  -f=NAME               the document, whatever its name\n"
+        "  -p=PASSWORD           the document's user or owner password\n"
+        "  -k=FILE               the object key list (default: pdf_key.txt "
+        "beside the program)\n"
+        "  -t                    the PDF library logs to quillon.log beside "
+        "the program\n"
+        "  -d                    debug: the number of keys loaded; the last "
+        "path on a crash\n"
+        "  -e                    say so when nothing is found below a "
+        "dictionary\n"
+        "  -s=N                  largest stream length whose content is "
+        "shown (default 32)\n"
+        "  -m=HEX                display flags instead of all others: 4 ids, "
+        "8 undefined, 10 hex streams, 20 -e, 8000 -d\n"
+        "  -?                    the short usage text\n"
+        "  --json                the report as JSON Lines, one object per "
+        "report line\n"
+        "  --pages=RANGE         only these pages: 1-3,7,10-z (z last, rN "
+        "Nth from the end, :odd, :even)\n"
+        "  --sections=LIST       only these sections of file, encrypt, fonts, "
+        "bookmarks, names, images, other, pages\n"
+        "  --password-file=FILE  the password from the first line of FILE "
+        "(- for standard input)\n"
+        "  --warnings            the library's warnings about damage and "
+        "repairs, on standard error\n"
+        "  --strict              exit code 10 when the document needed "
+        "repair\n"
+        "  --help                this text\n"
+        "  --version             the versions of the program and of its PDF "
+        "library\n";
+    std::fputs(kHelp, stdout);
+}
+
+void Quillon::PrintVersion() {
+    PDF* versionObject = PDF_new();
+    const char* version = versionObject != nullptr
+                              ? PDF_get_string(versionObject, 0, "version")
+                              : nullptr;
+    if (longOptions.json) {
+        writer->Banner(kToolVersion, kBuiltForLibraryVersion, kLegalNotice);
+        writer->LibraryVersion(version);
+    } else {
+        std::printf("Quillon %s, PDF library %s\n", kToolVersion,
+                    version != nullptr ? version : "unknown");
+    }
+    PDF_delete(versionObject);
+}
+
+void Quillon::ReadPassword() {
+    if (!longOptions.passwordFileGiven) return;
+    if (pdfPassword[0] != '\0') {
+        throw KalException(-1,
+                           "-p and --password-file both give a password; "
+                           "give one of them",
+                           0);
+    }
+    std::string error;
+    if (!ReadPasswordFile(longOptions.passwordFile, pdfPassword,
+                          sizeof pdfPassword, error)) {
+        throw KalException(-1, ("--password-file: " + error).c_str(), 0);
+    }
+}
+
+int Quillon::ReportWarnings() {
+    // Not asked without the options, so that the library's log stays as
+    // it was.
+    if (!longOptions.warnings && !longOptions.strict) return 0;
+    PDF* object =
+        currentLibrary != nullptr ? currentLibrary->GetHandle() : nullptr;
+    if (object == nullptr) return 0;
+    const int count = PDF_get_warning_count(object);
+    if (!longOptions.warnings) return count;
+    int shown = 0;
+    const char* where = nullptr;
+    long long offset = -1;
+    while (const char* message =
+               PDF_get_warning(object, shown, &where, &offset)) {
+        ++shown;
+        writer->Warning(shown, where, offset, message);
+    }
+    if (shown < count) writer->WarningsNotKept(count, shown);
+    return count;
 }
 
 std::int32_t Quillon::Run() {
-    std::printf("Quillon v%s (Build by PDFlib %s)\n", kToolVersion,
-                kBuiltForLibraryVersion);
-    std::printf("%s\n", kLegalNotice);
+    if (longOptions.help) {
+        PrintHelp();
+        return 0;
+    }
+    if (longOptions.json) {
+        writer.reset(new JsonReportWriter((displayFlags & HEX_DUMP) != 0));
+    }
+    if (longOptions.version) {
+        PrintVersion();
+        return 0;
+    }
+
+    writer->Banner(kToolVersion, kBuiltForLibraryVersion, kLegalNotice);
+    std::int32_t result = 0;
     try {
         PDF* versionObject = PDF_new();
         if (versionObject != nullptr) {
-            std::printf(" DLL version %s\n",
-                        PDF_get_string(versionObject, 0, "version"));
+            writer->LibraryVersion(PDF_get_string(versionObject, 0, "version"));
             PDF_delete(versionObject);
         } else {
-            std::printf(" DLL version unknown\n");
+            writer->LibraryVersion(nullptr);
         }
 
         const std::string* refusal = Refusal();
+        if (!longOptions.error.empty()) {
+            throw KalException(-1, longOptions.error.c_str(), 0);
+        }
         if ((displayFlags & SHOW_USAGE) != 0 ||
             (refusal == nullptr && pdfName[0] == '\0')) {
             PrintUsage();
@@ -117,23 +223,28 @@ std::int32_t Quillon::Run() {
                                                         : kInstallationExit,
                                refusal->c_str(), 0);
         } else {
+            ReadPassword();
             LoadKeys();
             OpenLibrary();
             Report();
+            const int warnings = ReportWarnings();
+            if (longOptions.strict && warnings > 0) {
+                result = kRepairedExitCode;
+            }
             const bool logWritten = CloseLog();
             CloseLibrary();
             if (!logWritten) return kOutputLost;
         }
     } catch (KalPDFlibException& e) {
-        PrintLibraryError(e);
+        ReportWarnings();
+        PrintLibraryError(e, *writer);
         // Lost log lines are told too; the code stays the error's.
         CloseLog();
         return e.code;
     } catch (KalException& e) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "ERROR: %s\r\n",
-                     e.Message() != nullptr ? e.Message() : "");
+        ReportWarnings();
+        writer->ToolError(e.Message() != nullptr ? e.Message() : "", e.Code());
         return e.Code();
     }
-    return 0;
+    return result;
 }

@@ -5,10 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/kal_application.h"
 #include "foundation/kal_unhandled_exception_filter.h"
+#include "tool/long_options.h"
+#include "tool/report_writer.h"
 
 class KalPDFlib;
 
@@ -48,6 +51,10 @@ public:
     // Exit code of a run whose output could not be written in full: the
     // report (standard output) or the library's log.
     static constexpr std::int32_t kOutputLost = 74;
+    // Exit code of a report under --strict when the document needed
+    // repair: none of the library's error types, the binding's codes or
+    // -1 has these low 8 bits.
+    static constexpr std::int32_t kRepairedExitCode = 10;
 
     Quillon(std::int32_t count, const char* const* vector);
     ~Quillon() override;
@@ -75,6 +82,9 @@ public:
     const char* PdfPassword() const { return pdfPassword; }
     const char* KeyFile() const { return keyFile; }
     std::uint16_t DumpLimit() const { return dumpLimit; }
+    const LongOptions& Options() const { return longOptions; }
+    // Where every line of the run goes (the text report unless --json).
+    ReportWriter& Writer() { return *writer; }
 
 protected:
     std::uint16_t displayFlags;
@@ -107,6 +117,9 @@ protected:
     std::uint32_t dumpBudget = kDefaultDumpBudget;
     bool dumpCut = false;
 
+    LongOptions longOptions;
+    std::unique_ptr<ReportWriter> writer;
+
 private:
     void ReadModuleDirectory();
     // Copies a value into its field whole, or keeps the first refusal when
@@ -120,10 +133,17 @@ private:
     // The path of `name` beside the executable, or in the working directory
     // when the executable's directory is unknown.
     std::string BesideExecutable(const char* name) const;
-    void PrintUsage() const;
     // Ends the library's log (with TRACE); false, after a message on
     // standard error, when lines of it could not be written.
     bool CloseLog();
+    void PrintUsage();
+    void PrintHelp() const;
+    void PrintVersion();
+    // The document password from --password-file.
+    void ReadPassword();
+    // The library's warnings about the document, under --warnings; the
+    // number of warnings it met (asked only under --warnings or --strict).
+    int ReportWarnings();
 };
 
 #endif  // QUILLON_TOOL_QUILLON_H

@@ -66,6 +66,9 @@ void Quillon::CopyValue(char* field, const char* value, const char* argument) {
 
 void Quillon::ParseArgument(const char* argument) {
     if (argument == nullptr) return;
+    // The long options are a closed list; every other "--" argument goes on
+    // as a bare argument.
+    if (longOptions.Parse(argument)) return;
 
     // A switch is '-' or '/', a switch character, then '=' or the end. A
     // lone '-' or '/' has no switch character and is a bare argument; a

@@ -1,10 +1,14 @@
 // Report: the body of the report for the one document named on the command
 // line: seven sections of document-level objects, then one block per page.
 // Every object line comes from DumpObject; this prints only the headings,
-// the page heading and the size line of each page.
+// the page heading and the size line of each page. --sections leaves out
+// sections and --pages page blocks: what is left out is not walked.
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "foundation/kal_exception.h"
 #include "pdflib_binding/kal_pdflib_pdi.h"
 #include "tool/quillon.h"
 
@@ -27,6 +31,7 @@ static_assert(sizeof kReportKeys / sizeof kReportKeys[0] == 29,
               "the report walks 29 document-level paths");
 
 struct Section {
+    ReportSection section;
     const char* heading;
     std::size_t first;  // range of kReportKeys, or a single path
     std::size_t last;
@@ -34,14 +39,16 @@ struct Section {
 };
 
 const Section kSections[] = {
-    {"File information", 0, 17, nullptr},
-    {"Encrypt information", 18, 19, nullptr},
-    {"Font information", 0, 0, "fonts"},
-    {"Bookmark information", 0, 0, "bookmarks"},
-    {"Names information", 0, 0, "names"},
-    {"Image information", 20, 24, nullptr},
-    {"Other Information", 25, 28, nullptr},
+    {kSectionFile, "File information", 0, 17, nullptr},
+    {kSectionEncrypt, "Encrypt information", 18, 19, nullptr},
+    {kSectionFonts, "Font information", 0, 0, "fonts"},
+    {kSectionBookmarks, "Bookmark information", 0, 0, "bookmarks"},
+    {kSectionNames, "Names information", 0, 0, "names"},
+    {kSectionImages, "Image information", 20, 24, nullptr},
+    {kSectionOther, "Other Information", 25, 28, nullptr},
 };
+
+constexpr std::int32_t kBadOptionValue = -1;
 
 }  // namespace
 
@@ -49,8 +56,22 @@ void Quillon::Report() {
     // Closed when this returns, normally or by an exception.
     KalPDFlibPdi document(pdfName, pdfPassword);
 
+    // Pages that do not exist are named before anything is printed.
+    const bool pages = longOptions.Wants(kSectionPages);
+    int pageCount = 0;
+    std::vector<int> chosenPages;
+    if (pages && longOptions.pagesGiven) {
+        pageCount = document.GetPageCount();
+        std::string error;
+        if (!longOptions.pages.Select(pageCount, chosenPages, error)) {
+            throw KalException(kBadOptionValue, ("--pages: " + error).c_str(),
+                               0);
+        }
+    }
+
     for (const Section& section : kSections) {
-        std::printf("%s\n", section.heading);
+        if (!longOptions.Wants(section.section)) continue;
+        writer->Heading(SectionName(section.section), section.heading);
         if (section.path != nullptr) {
             DumpObject(document, section.path);
             continue;
@@ -59,16 +80,17 @@ void Quillon::Report() {
             DumpObject(document, kReportKeys[i]);
         }
     }
+    if (!pages) return;
 
-    const int pageCount = document.GetPageCount();
-    if (pageCount > 0) std::printf("Page information (%d pages)\n", pageCount);
+    if (!longOptions.pagesGiven) pageCount = document.GetPageCount();
+    if (pageCount > 0) writer->PageCount(pageCount);
     char path[32];
-    for (int i = 0; i < pageCount; ++i) {
-        std::printf("%d/%d", i + 1, pageCount);
+    auto dumpPage = [&](int i) {
+        writer->PageStart(i + 1, pageCount);
         std::snprintf(path, sizeof path, "pages[%d]/width", i);
-        std::printf(" %.2f", document.GetNumber(path));
+        writer->PageWidth(document.GetNumber(path));
         std::snprintf(path, sizeof path, "pages[%d]/height", i);
-        std::printf(", %.2f\n", document.GetNumber(path));
+        writer->PageHeight(document.GetNumber(path));
         // A page whose object cannot be read is counted and sized from
         // what its ancestors give; its dictionary is told as unreadable
         // rather than dumped as the few inherited entries it seems to have.
@@ -76,9 +98,14 @@ void Quillon::Report() {
         const bool unreadable = document.GetType(path) == Boolean;
         std::snprintf(path, sizeof path, "pages[%d]", i);
         if (unreadable) {
-            std::printf(" %s=<not readable>\n", path);
-            continue;
+            writer->NotReadable(path);
+            return;
         }
         DumpObject(document, path);
+    };
+    if (longOptions.pagesGiven) {
+        for (const int page : chosenPages) dumpPage(page - 1);
+    } else {
+        for (int i = 0; i < pageCount; ++i) dumpPage(i);
     }
 }

@@ -381,4 +381,17 @@ const char* PDF_get_apiname(PDF* p) {
     return p->apiname.c_str();
 }
 
+// The double's documents are never damaged: no warnings.
+int PDF_get_warning_count(PDF*) {
+    Record("PDF_get_warning_count");
+    return 0;
+}
+
+const char* PDF_get_warning(PDF*, int, const char** object, long long* offset) {
+    Record("PDF_get_warning");
+    if (object != nullptr) *object = "";
+    if (offset != nullptr) *offset = -1;
+    return nullptr;
+}
+
 }  // extern "C"

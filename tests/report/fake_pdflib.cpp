@@ -331,5 +331,12 @@ const char* PDF_convert_to_unicode(PDF* p, const char*, const char* input,
 int PDF_get_errnum(PDF* p) { return p->errnum; }
 const char* PDF_get_errmsg(PDF* p) { return p->errmsg.c_str(); }
 const char* PDF_get_apiname(PDF* p) { return p->apiname.c_str(); }
+// The in-memory documents are never damaged: no warnings.
+int PDF_get_warning_count(PDF*) { return 0; }
+const char* PDF_get_warning(PDF*, int, const char** object, long long* offset) {
+    if (object != nullptr) *object = "";
+    if (offset != nullptr) *offset = -1;
+    return nullptr;
+}
 
 }  // extern "C"

@@ -1,0 +1,44 @@
+// text_report_writer.h - the report as text lines: the tool's own format.
+#ifndef QUILLON_TOOL_TEXT_REPORT_WRITER_H
+#define QUILLON_TOOL_TEXT_REPORT_WRITER_H
+
+#include "tool/report_writer.h"
+
+class TextReportWriter : public ReportWriter {
+public:
+    void Banner(const char* toolVersion, const char* builtFor,
+                const char* legalNotice) override;
+    void LibraryVersion(const char* version) override;
+    void UsageLine(const char* line) override;
+    void KeysLoaded(int count, const char* keyFile) override;
+    void Heading(const char* section, const char* heading) override;
+    void PageCount(int count) override;
+    void PageStart(int number, int count) override;
+    void PageWidth(double width) override;
+    void PageHeight(double height) override;
+    void ObjectId(const char* idPath, const char* path, double id,
+                  std::int32_t truncated, const char* text) override;
+    void NotDefined(const char* path) override;
+    void NumberValue(const char* path, int type, double value, bool whole,
+                     std::int32_t truncated) override;
+    void TextValue(KalPDFlibPdi& document, const char* path, int type,
+                   const char* typeName, const char* shown,
+                   const char* text) override;
+    void Dictionary(const char* path, int type) override;
+    void StreamValue(KalPDFlibPdi& document, const char* path, int type,
+                     const char* typeName, int length, StreamShown how,
+                     const char* shown) override;
+    void UnknownType(const char* path, int type) override;
+    void NotReadable(const char* path) override;
+    void NothingFoundBelow(const char* path) override;
+    void LibraryError(std::uint32_t code, const char* examined, int number,
+                      const char* function, const char* message) override;
+    void LibraryErrorCode(std::uint32_t code) override;
+    void ToolError(const char* message, std::int32_t code) override;
+    void InternalError(const char* examined, const char* message) override;
+    void Warning(int number, const char* object, long long offset,
+                 const char* message) override;
+    void WarningsNotKept(int count, int kept) override;
+};
+
+#endif  // QUILLON_TOOL_TEXT_REPORT_WRITER_H
