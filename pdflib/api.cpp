@@ -355,6 +355,37 @@ const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
         });
 }
 
+const char* PDF_pcos_get_keys(PDF* p, int doc, int* count, const char* path,
+                              ...) {
+    if (count != nullptr) *count = 0;
+    if (p == nullptr) return "";
+    va_list args;
+    va_start(args, path);
+    const Formatted formatted = FormatPath(p->path, path, args);
+    va_end(args);
+    return Call(
+        p, "PDF_pcos_get_keys", static_cast<const char*>(""), false,
+        [&]() -> const char* {
+            pdflib::Document& document = DocumentOf(p, doc);
+            if (count == nullptr) {
+                Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
+                      "PDF_pcos_get_keys: no count destination given");
+            }
+            if (formatted != Formatted::Ok) NoPath(formatted);
+            *count = pdflib::QueryKeys(document, p->path, p->keysResult);
+            if (document.resolver().Stepped()) document.DropWarnings();
+            return p->keysResult.c_str();
+        },
+        [&] {
+            return DescribeQuery(doc,
+                                 formatted == Formatted::Ok ? p->path : "");
+        },
+        [&](const char*) {
+            return std::to_string(count != nullptr ? *count : 0) + " keys " +
+                   ShowText(p->keysResult.c_str());
+        });
+}
+
 const char* PDF_convert_to_unicode(PDF* p, const char* inputformat,
                                    const char* inputstring, int inputlen,
                                    int* outputlen, const char* optlist) {

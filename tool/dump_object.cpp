@@ -4,6 +4,15 @@
 // the object key list, and dictionary entries by index where no listed key
 // led anywhere.
 //
+// Which keys are tried: a dictionary or stream is asked once which keys it
+// holds, and only the entries of the key list among them are walked, in
+// the list's order; below a name or string nothing is asked, since nothing
+// lies there. Every key of the list is tried under every dictionary,
+// stream, name and string only where each try shows (SHOW_UNDEFINED prints
+// every path that leads nowhere) or when askEveryKey is set; both walks
+// print the same bytes otherwise, and lastKey names the last path actually
+// asked.
+//
 // Path guards keep the walk out of the links of the document's tree
 // structures and stop it from repeating a path component, which cuts every
 // reference cycle. Three bounds of our own end what the guards let through
@@ -22,6 +31,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "foundation/kal_allocator.h"
 #include "pdflib_binding/kal_pdflib_pdi.h"
@@ -256,6 +266,7 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
     }
     if (dumpExamined >= dumpBudget) {
         dumpCut = true;
+        walkCut = true;
         return false;
     }
     ++dumpExamined;
@@ -286,16 +297,31 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
     }
     AppendToLastKey('(', type, ')');
 
-    // Children by key of the list, then (unless asked not to) by index;
-    // true when any of them held an object.
+    const bool everyKey = askEveryKey || (displayFlags & SHOW_UNDEFINED) != 0;
+    auto dumpKey = [&](std::uint16_t k) {
+        char* child = work();
+        return JoinKey(child, path, pathLength, keyList[k]) &&
+               DumpObject(document, child);
+    };
+    // Children by key of the list, in the list's order; true when any of
+    // them held an object.
     auto dumpKeyChildren = [&]() {
         bool found = false;
-        for (std::uint16_t k = 0; k < keyCount; ++k) {
-            char* child = work();
-            if (JoinKey(child, path, pathLength, keyList[k]) &&
-                DumpObject(document, child)) {
-                found = true;
+        if (keyCount == 0) return found;
+        int held = 0;
+        const char* steps = everyKey ? "" : document.GetKeys(path, &held);
+        if (everyKey || held < 0) {
+            for (std::uint16_t k = 0; k < keyCount; ++k) {
+                if (dumpKey(k)) found = true;
             }
+            return found;
+        }
+        // The positions are taken before the walk goes on: the listing is
+        // the library's text until the next question.
+        std::vector<std::uint16_t> positions;
+        KeyIndex().Select(steps, positions);
+        for (const std::uint16_t k : positions) {
+            if (dumpKey(k)) found = true;
         }
         return found;
     };
@@ -360,7 +386,9 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
                 }
                 text.reset();
             }
-            if (type != Boolean && mayDescend) {
+            // Nothing lies below a name or string; only a walk that shows
+            // every try asks.
+            if (type != Boolean && mayDescend && everyKey) {
                 dumpKeyChildren();
                 if (!EndsWithIndex(pathView)) dumpIndexChildren();
             }
@@ -437,3 +465,12 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             return false;
     }
 }
+
+const KeyListIndex& Quillon::KeyIndex() {
+    if (!keyIndex || !keyIndex->IsFor(keyList, keyCount)) {
+        keyIndex = std::make_unique<KeyListIndex>(keyList, keyCount);
+    }
+    return *keyIndex;
+}
+
+void Quillon::KeyListChanged() { keyIndex.reset(); }

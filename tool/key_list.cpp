@@ -98,4 +98,5 @@ void Quillon::ReleaseKeys() {
     }
     keyList = nullptr;
     keyCount = 0;
+    KeyListChanged();
 }

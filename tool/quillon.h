@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/kal_application.h"
 #include "foundation/kal_unhandled_exception_filter.h"
+#include "tool/key_list_index.h"
 
 class KalPDFlib;
 
@@ -88,6 +90,20 @@ protected:
     std::uint32_t dumpExamined = 0;
     std::uint32_t dumpBudget = kDefaultDumpBudget;
     bool dumpCut = false;
+    // Whether the budget cut anything off during this run.
+    bool walkCut = false;
+    // Every key of the list is asked under every dictionary, stream, name
+    // and string, as SHOW_UNDEFINED needs (it prints each one that leads
+    // nowhere); otherwise only the keys a container holds are asked. Set
+    // by programs that compare the two walks.
+    bool askEveryKey = false;
+    // The key list looked up by key; made on first use, dropped with the
+    // list (KeyListChanged).
+    std::unique_ptr<KeyListIndex> keyIndex;
+
+    // Call after keyList or keyCount changed.
+    void KeyListChanged();
+    const KeyListIndex& KeyIndex();
 
 private:
     void ReadModuleDirectory();

@@ -74,28 +74,40 @@ TEST(DumpHostile, PathsThatWouldNotFitTheWorkBufferAreNotExamined) {
     const std::string fits(16376, 'f');     // "/Root/" + key: 16,382 bytes
     const std::string tooLong(16378, 't');  // 16,384 bytes with the NUL: no
     const std::string longValue(20000, 'v');
-    fake::Document document;
-    document.SetRoot(
-        "/Root", document.Dict({{"Name", document.Name(longValue)},
-                                {"Text", document.String(longValue + "\x01")},
-                                {"After", document.Number(3)}}));
-    TestQuillon quillon;
-    quillon.SetKeys({fits, tooLong, "Name", "Text", "After"});
-    const std::string out = Dump(quillon, document, "/Root");
+    // Both walks: the one that asks only the keys the dictionary holds and
+    // the one that tries every key.
+    for (const bool everyKey : {false, true}) {
+        SCOPED_TRACE(everyKey ? "every key" : "held keys");
+        fake::Document document;
+        document.SetRoot(
+            "/Root",
+            document.Dict({{"Name", document.Name(longValue)},
+                           {"Text", document.String(longValue + "\x01")},
+                           {"After", document.Number(3)},
+                           {fits, document.Number(1)},
+                           {tooLong, document.Number(2)}}));
+        TestQuillon quillon;
+        quillon.SetAskEveryKey(everyKey);
+        quillon.SetKeys({fits, tooLong, "Name", "Text", "After"});
+        const std::string out = Dump(quillon, document, "/Root");
 
-    EXPECT_EQ(out,
-              " /Root=<6:dictionary>\n"
-              " /Root/Name=<3:name>" +
-                  longValue +
-                  "\n"
-                  " /Root/Text=<4:string>" +
-                  longValue +
-                  "\x01\n"
-                  " /Root/After=<2:number>3 (0x3)\n");
-    EXPECT_TRUE(Asked(document, "type:/Root/" + fits));
-    EXPECT_FALSE(Asked(document, "type:/Root/" + tooLong));
-    // The follow-up of the long value would not fit either.
-    EXPECT_FALSE(Asked(document, "type:/Root/" + longValue));
+        EXPECT_EQ(out,
+                  " /Root=<6:dictionary>\n"
+                  " /Root/" +
+                      fits +
+                      "=<2:number>1 (0x1)\n"
+                      " /Root/Name=<3:name>" +
+                      longValue +
+                      "\n"
+                      " /Root/Text=<4:string>" +
+                      longValue +
+                      "\x01\n"
+                      " /Root/After=<2:number>3 (0x3)\n");
+        EXPECT_TRUE(Asked(document, "type:/Root/" + fits));
+        EXPECT_FALSE(Asked(document, "type:/Root/" + tooLong));
+        // The follow-up of the long value would not fit either.
+        EXPECT_FALSE(Asked(document, "type:/Root/" + longValue));
+    }
 }
 
 TEST(DumpHostile, LastKeyKeepsTheStartOfALongPathAndItsSuffixes) {

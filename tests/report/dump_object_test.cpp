@@ -387,6 +387,12 @@ TEST(DumpRecursion, EveryLevelGoesThroughTheVirtualOperation) {
     quillon.SetKeys({"Type"});
     Dump(quillon, document, "a");
     EXPECT_EQ(quillon.paths,
+              (std::vector<std::string>{"a", "a[0]", "a[0]/Type", "a[0]/X"}));
+    // The walk that tries every key goes below the name as well.
+    quillon.paths.clear();
+    quillon.SetAskEveryKey(true);
+    Dump(quillon, document, "a");
+    EXPECT_EQ(quillon.paths,
               (std::vector<std::string>{"a", "a[0]", "a[0]/Type", "a[0]/X",
                                         "a[0]/Type/Type"}));
 }

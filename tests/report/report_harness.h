@@ -35,7 +35,11 @@ public:
         for (std::string& key : keys_) pointers_.push_back(&key[0]);
         keyList = pointers_.empty() ? nullptr : pointers_.data();
         keyCount = static_cast<std::uint16_t>(pointers_.size());
+        KeyListChanged();
     }
+    // Every key of the list under every dictionary, stream, name and
+    // string, as SHOW_UNDEFINED asks.
+    void SetAskEveryKey(bool every) { askEveryKey = every; }
     void SetFlags(std::uint16_t flags) { displayFlags = flags; }
     void SetDumpLimit(std::uint16_t limit) { dumpLimit = limit; }
     void SetBudget(std::uint32_t budget) { dumpBudget = budget; }
