@@ -3,7 +3,8 @@
 // four embedded fonts (each with its descriptor, widths, font program and
 // ToUnicode map), links on every page (to named destinations and to web
 // addresses), a name tree of DESTS named destinations (50,000 by default,
-// each an indirect destination array, a hundred to a leaf), an outline of
+// each an indirect dictionary holding its destination, a hundred to a
+// leaf), an outline of
 // CHAPTERS chapters with their sections (5,000 items by default), and an
 // /Info dictionary.
 //
@@ -167,8 +168,9 @@ int main(int argc, char** argv) {
             const int page =
                 pageObjects[static_cast<std::size_t>(d) * pageObjects.size() /
                             static_cast<std::size_t>(dests)];
-            w.Object(dest, "[" + Ref(page) + " /XYZ 72 " +
-                               std::to_string(700 - d % 50 * 12) + " null]");
+            w.Object(dest, "<< /D [" + Ref(page) + " /XYZ 72 " +
+                               std::to_string(700 - d % 50 * 12) +
+                               " null] >>");
             names += "(" + DestName(d) + ") " + Ref(dest) + " ";
         }
         const int leaf = w.Reserve();

@@ -29,7 +29,7 @@ namespace {
 // The walk budget of one input. A document whose paths multiply without
 // end would otherwise take the tool's full budget per input; a smaller one
 // still reaches every kind of object.
-constexpr std::uint32_t kFuzzDumpBudget = 100000;
+constexpr std::uint64_t kFuzzDumpBudget = 100000;
 
 // FNV-1a of the input: picks the flag set an input is compared under, the
 // same one each time the input is replayed.

@@ -14,10 +14,12 @@ namespace walkcomparison {
 
 namespace {
 
+constexpr std::uint64_t kEveryKeyBudgetFactor = 20;
+
 class ComparedQuillon : public Quillon {
 public:
     ComparedQuillon(std::int32_t count, const char* const* vector,
-                    bool everyKey, std::uint32_t budget)
+                    bool everyKey, std::uint64_t budget)
         : Quillon(count, vector) {
         askEveryKey = everyKey;
         if (budget != 0) dumpBudget = budget;
@@ -85,7 +87,7 @@ const std::vector<std::vector<std::string>>& FlagSets() {
 
 Outcome RunReport(const std::string& document, const std::string& keyFile,
                   const std::vector<std::string>& flags, bool askEveryKey,
-                  std::uint32_t budget) {
+                  std::uint64_t budget) {
     std::vector<std::string> arguments = {"quillon", "-f=" + document,
                                           "-k=" + keyFile};
     arguments.insert(arguments.end(), flags.begin(), flags.end());
@@ -121,9 +123,12 @@ Outcome RunReport(const std::string& document, const std::string& keyFile,
 
 std::string Compare(const std::string& document, const std::string& keyFile,
                     const std::vector<std::string>& flags,
-                    std::uint32_t budget) {
+                    std::uint64_t budget) {
     const Outcome fast = RunReport(document, keyFile, flags, false, budget);
-    const Outcome every = RunReport(document, keyFile, flags, true, budget);
+    // The walk that tries every key examines many more paths for the same
+    // report.
+    const Outcome every = RunReport(document, keyFile, flags, true,
+                                    budget * kEveryKeyBudgetFactor);
     if (fast.cut || every.cut) return "";
     if (fast.code != every.code) {
         return "the walks end with " + std::to_string(fast.code) + " and " +

@@ -23,17 +23,18 @@ struct Outcome {
 
 // The report of `document` with the key list `keyFile` and the switches
 // `flags`, its standard output captured; `askEveryKey` picks the walk.
-// `budget` bounds the paths examined (0: the tool's own bound).
+// `budget` bounds the paths the run examines (0: the tool's own bound).
 Outcome RunReport(const std::string& document, const std::string& keyFile,
                   const std::vector<std::string>& flags, bool askEveryKey,
-                  std::uint32_t budget = 0);
+                  std::uint64_t budget = 0);
 
 // Empty when both walks printed the same bytes and ended alike (or a
 // budget cut either, which the two walks meet at different points);
-// otherwise where they part.
+// otherwise where they part. The walk that tries every key gets a budget
+// twenty times `budget` (when one is given).
 std::string Compare(const std::string& document, const std::string& keyFile,
                     const std::vector<std::string>& flags,
-                    std::uint32_t budget = 0);
+                    std::uint64_t budget = 0);
 
 }  // namespace walkcomparison
 

@@ -22,9 +22,10 @@
 //     a child path that would not fit is not examined;
 //   - an activation nested 256 deep prints its own line but examines no
 //     children;
-//   - one outermost call examines at most dumpBudget objects; beyond that
-//     nothing more is examined (and no dictionary claims that nothing lies
-//     below it) until the next outermost call.
+//   - the whole run examines at most dumpBudget paths, sized from the
+//     document's length; beyond that nothing more is examined (and no
+//     dictionary claims that nothing lies below it), the report says
+//     where it stopped, and the run ends with an exit code of its own.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -241,6 +242,19 @@ const char* TypeName(int type) {
     }
 }
 
+// The paths a run over this document may examine: the floor, and so much
+// for each byte of the file.
+std::uint64_t WalkBudget(KalPDFlibPdi& document) {
+    const double size = document.GetNumber("filesize");
+    // A file of more than a terabyte would overflow nothing but is not
+    // worth a larger bound.
+    const double bytes = std::isnan(size) || size < 0 ? 0.0
+                         : size > 1e12                ? 1e12
+                                                      : size;
+    return Quillon::kBudgetFloor +
+           Quillon::kBudgetPerByte * static_cast<std::uint64_t>(bytes);
+}
+
 // Counts the nesting of DumpObject activations while one runs.
 class DepthScope {
 public:
@@ -260,13 +274,15 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
     if (IsRefusedPath(pathView)) return false;
 
     DepthScope depthScope(dumpDepth);
-    if (dumpDepth == 1) {
-        dumpExamined = 0;
-        dumpCut = false;
-    }
+    if (dumpBudget == 0) dumpBudget = WalkBudget(document);
     if (dumpExamined >= dumpBudget) {
-        dumpCut = true;
-        walkCut = true;
+        if (!walkCut) {
+            walkCut = true;
+            std::printf(
+                " ... the walk stops here: %llu paths examined, the "
+                "most for this document; no object below is shown\n",
+                static_cast<unsigned long long>(dumpExamined));
+        }
         return false;
     }
     ++dumpExamined;
@@ -409,7 +425,7 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             if (!EndsWithIndex(pathView)) found = dumpIndexChildren();
             // After the budget cut children off, nothing found proves
             // nothing.
-            if (!found && !dumpCut && (displayFlags & REPORT_EMPTY) != 0) {
+            if (!found && !walkCut && (displayFlags & REPORT_EMPTY) != 0) {
                 std::printf("%s\n", messages::NothingFoundBelow());
             }
             return true;
@@ -474,3 +490,12 @@ const KeyListIndex& Quillon::KeyIndex() {
 }
 
 void Quillon::KeyListChanged() { keyIndex.reset(); }
+
+std::int32_t Quillon::ReportWalkCut() {
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "ERROR: the report is cut short: the walk examined %llu "
+                 "paths, the most for this document\r\n",
+                 static_cast<unsigned long long>(dumpExamined));
+    return kReportCutShort;
+}

@@ -89,6 +89,7 @@ std::int32_t Quillon::Run() {
             OpenLibrary();
             Report();
             CloseLibrary();
+            if (walkCut) return ReportWalkCut();
         }
     } catch (KalPDFlibException& e) {
         PrintLibraryError(e);

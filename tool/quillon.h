@@ -35,11 +35,18 @@ public:
     };
     static constexpr std::size_t kFieldSize = 256;
     static constexpr std::uint16_t kDefaultDumpLimit = 32;
-    // Paths one outermost DumpObject call may examine (each costs a type
-    // query, about a microsecond): room for the images section of an
-    // 80,000-page scan, and an end, in some 20 seconds, to walks whose
-    // paths multiply without end.
-    static constexpr std::uint32_t kDefaultDumpBudget = 20000000;
+    // The walk budget: the paths the whole run may examine (each costs a
+    // type query), kBudgetFloor plus kBudgetPerByte for each byte of the
+    // document. A report prints a few paths per object and every object
+    // takes some bytes, so no real document comes near it (a name tree or
+    // outline of a million entries, a page of a million annotations need
+    // a few paths per entry and tens of bytes each), while a small file
+    // whose paths multiply without end (a dictionary whose keys all lead
+    // back to it) stops within seconds.
+    static constexpr std::uint64_t kBudgetFloor = 200000;
+    static constexpr std::uint64_t kBudgetPerByte = 64;
+    // Exit code of a report that the walk budget cut short.
+    static constexpr std::int32_t kReportCutShort = 6;
 
     Quillon(std::int32_t count, const char* const* vector);
     ~Quillon() override;
@@ -84,13 +91,12 @@ protected:
     bool moduleDirectoryKnown = false;
 
     // Walk state of DumpObject: the nesting depth of its activations, the
-    // objects examined since the outermost one began and whether the budget
-    // has cut anything off since (see dump_object.cpp).
+    // paths examined in this run, the run's budget (0 until it is sized
+    // from the document at the first path) and whether the budget has cut
+    // anything off (see dump_object.cpp).
     std::uint32_t dumpDepth = 0;
-    std::uint32_t dumpExamined = 0;
-    std::uint32_t dumpBudget = kDefaultDumpBudget;
-    bool dumpCut = false;
-    // Whether the budget cut anything off during this run.
+    std::uint64_t dumpExamined = 0;
+    std::uint64_t dumpBudget = 0;
     bool walkCut = false;
     // Every key of the list is asked under every dictionary, stream, name
     // and string, as SHOW_UNDEFINED needs (it prints each one that leads
@@ -104,6 +110,9 @@ protected:
     // Call after keyList or keyCount changed.
     void KeyListChanged();
     const KeyListIndex& KeyIndex();
+    // After a report that the walk budget cut short: says so on standard
+    // error and gives the exit code.
+    std::int32_t ReportWalkCut();
 
 private:
     void ReadModuleDirectory();

@@ -160,10 +160,16 @@ TEST(DumpHostile, PathsThatMultiplyEndWithTheBudget) {
     quillon.SetKeys(keys);
     quillon.SetBudget(5000);
     const std::string out = Dump(quillon, document, "/Root");
-    EXPECT_LE(CountLines(out), 5000u);
-    EXPECT_GT(CountLines(out), 100u);
-    // The next outermost call has its own budget.
-    EXPECT_EQ(Dump(quillon, document, "after"), " after=<2:number>1 (0x1)\n");
+    // 5,000 dictionaries, then where the walk stopped.
+    const std::string notice =
+        " ... the walk stops here: 5000 paths examined, the most for this "
+        "document; no object below is shown\n";
+    EXPECT_EQ(CountLines(out), 5001u);
+    ASSERT_GE(out.size(), notice.size());
+    EXPECT_EQ(out.substr(out.size() - notice.size()), notice);
+    EXPECT_TRUE(quillon.WalkCut());
+    // The bound holds for the whole run, not for each outermost call.
+    EXPECT_EQ(Dump(quillon, document, "after"), "");
 }
 
 TEST(DumpHostile, NoEmptyNoticeWhereTheBudgetCutChildrenOff) {
@@ -176,7 +182,9 @@ TEST(DumpHostile, NoEmptyNoticeWhereTheBudgetCutChildrenOff) {
     quillon.SetFlags(Quillon::REPORT_EMPTY);
     quillon.SetBudget(2);  // /Root and /Root/A
     EXPECT_EQ(Dump(quillon, document, "/Root"),
-              " /Root=<6:dictionary>\n /Root/A=<6:dictionary>\n");
+              " /Root=<6:dictionary>\n /Root/A=<6:dictionary>\n"
+              " ... the walk stops here: 2 paths examined, the most for this "
+              "document; no object below is shown\n");
 }
 
 TEST(DumpHostile, HugeStreamShowsOnlyItsLength) {

@@ -328,3 +328,170 @@ TEST(ReportHostile, HundredMegabyteStreamShowsItsLength) {
 }
 
 }  // namespace
+
+// ---- The walk budget: one bound for the whole run ----
+
+namespace budget {
+
+// The report's exit status, standard error and last lines, for reports too
+// long to hold: standard output goes through tail.
+ProcessResult QuillonTail(const std::vector<std::string>& arguments,
+                          int lines) {
+    std::string command = "set -o pipefail; '" + std::string(QUILLON_EXE) + "'";
+    for (const std::string& argument : arguments) {
+        command += " '" + argument + "'";
+    }
+    command += " | tail -n " + std::to_string(lines);
+    return RunProcess("/bin/bash", {"-c", command});
+}
+
+// Sizes as the tool sizes its budget; kept here so that a change of the
+// bound shows in this test.
+constexpr unsigned long long kFloor = 200000;
+constexpr unsigned long long kPerByte = 64;
+
+std::string CutNotice(unsigned long long paths) {
+    return " ... the walk stops here: " + std::to_string(paths) +
+           " paths examined, the most for this document; no object below "
+           "is shown\n";
+}
+
+// A dictionary whose twelve keys of the default list all lead back to it,
+// reached from the catalog and from each of `pages` pages.
+std::string LoopDocument(const std::string& name, int pages) {
+    std::string kids;
+    std::string objects;
+    for (int i = 0; i < pages; ++i) {
+        const int page = 10 + i;
+        kids += std::to_string(page) + " 0 R ";
+        objects += std::to_string(page) +
+                   " 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 "
+                   "100] /Resources 4 0 R >>\nendobj\n";
+    }
+    std::string loop = "4 0 obj\n<<";
+    for (const char* key :
+         {"Type", "Subtype", "S", "Title", "Author", "Subject", "Keywords",
+          "Creator", "Producer", "Metadata", "Version", "Lang"}) {
+        loop += std::string(" /") + key + " 4 0 R";
+    }
+    loop += " >>\nendobj\n";
+    return WritePdf(name,
+                    "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /OpenAction 4 0 "
+                    "R >>\nendobj\n2 0 obj\n<< /Type /Pages /Kids [" +
+                        kids + "] /Count " + std::to_string(pages) +
+                        " >>\nendobj\n" + loop + objects +
+                        "trailer\n<< /Size " + std::to_string(10 + pages) +
+                        " /Root 1 0 R >>\n");
+}
+
+}  // namespace budget
+
+TEST(ReportBudget, PathsThatMultiplyEndTheRunWithACutOfItsOwn) {
+    // One page or three: the bound is the run's, so the pages that follow
+    // the cut add nothing (each would otherwise walk as long again).
+    for (const int pages : {1, 3}) {
+        SCOPED_TRACE(std::to_string(pages) + " pages");
+        const std::string pdf = budget::LoopDocument(
+            "budget-loop-" + std::to_string(pages) + ".pdf", pages);
+        const auto size =
+            static_cast<unsigned long long>(std::filesystem::file_size(pdf));
+        const unsigned long long bound =
+            budget::kFloor + budget::kPerByte * size;
+        const ProcessResult r = budget::QuillonTail({pdf}, pages + 2);
+        EXPECT_EQ(r.status, 6);
+        EXPECT_EQ(r.err, "ERROR: the report is cut short: the walk examined " +
+                             std::to_string(bound) +
+                             " paths, the most for this document\r\n");
+        std::string tail = budget::CutNotice(bound) + "Page information (" +
+                           std::to_string(pages) + " pages)\n";
+        for (int i = 1; i <= pages; ++i) {
+            tail += std::to_string(i) + "/" + std::to_string(pages) +
+                    " 200.00, 100.00\n";
+        }
+        EXPECT_EQ(r.out, tail);
+    }
+}
+
+// Real documents never come near the bound: a name tree and an outline of
+// a million entries and a page of a million annotations are reported whole.
+TEST(ReportBudget, MillionEntryDocumentsAreReportedWhole) {
+#ifdef QUILLON_SANITIZED_BUILD
+    // qpdf alone takes minutes over a million objects under the sanitizers;
+    // the plain build runs it.
+    GTEST_SKIP() << "a million entries are too slow under the sanitizers";
+#endif
+    constexpr int kEntries = 1000000;
+    struct Case {
+        const char* name;
+        std::string catalogEntries;  // after /Pages
+        std::string pageEntries;     // of the one page
+        std::string objects;         // numbered from 10
+        std::string lastLine;
+    };
+    std::vector<Case> cases(3);
+
+    // Named destinations in leaves of a thousand.
+    Case& names = cases[0];
+    names.name = "budget-names.pdf";
+    names.catalogEntries = "/Names << /Dests 5 0 R >>";
+    std::string kids;
+    for (int leaf = 0; leaf < kEntries / 1000; ++leaf) {
+        std::string entries;
+        for (int i = leaf * 1000; i < (leaf + 1) * 1000; ++i) {
+            char key[16];
+            std::snprintf(key, sizeof key, "d%07d", i);
+            entries += std::string("(") + key + ") [0 /Fit] ";
+        }
+        names.objects += std::to_string(10 + leaf) + " 0 obj\n<< /Names [" +
+                         entries + "] >>\nendobj\n";
+        kids += std::to_string(10 + leaf) + " 0 R ";
+    }
+    names.objects += "5 0 obj\n<< /Kids [" + kids + "] >>\nendobj\n";
+    names.lastLine = " names/Dests[999999]/value[1]=<3:name>Fit\n";
+
+    // Outline items, each the next one's sibling.
+    Case& outline = cases[1];
+    outline.name = "budget-outline.pdf";
+    outline.catalogEntries = "/Outlines 5 0 R";
+    outline.objects = "5 0 obj\n<< /First 10 0 R /Last " +
+                      std::to_string(10 + kEntries - 1) + " 0 R >>\nendobj\n";
+    for (int i = 0; i < kEntries; ++i) {
+        outline.objects += std::to_string(10 + i) + " 0 obj\n<< /Title (" +
+                           std::to_string(i) + ") /Parent 5 0 R";
+        if (i + 1 < kEntries) {
+            outline.objects += " /Next " + std::to_string(11 + i) + " 0 R";
+        }
+        outline.objects += " >>\nendobj\n";
+    }
+    outline.lastLine = " bookmarks[999999]/destpage=<2:number>0 (0x0)\n";
+
+    // One page, a million link annotations.
+    Case& annots = cases[2];
+    annots.name = "budget-annots.pdf";
+    annots.pageEntries = " /Annots [";
+    for (int i = 0; i < kEntries; ++i)
+        annots.pageEntries += "<</Subtype/Link>>";
+    annots.pageEntries += "]";
+    annots.lastLine = " pages[0]/Annots[999999]/Subtype=<3:name>Link\n";
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = WritePdf(
+            c.name, "1 0 obj\n<< /Type /Catalog /Pages 2 0 R " +
+                        c.catalogEntries +
+                        " >>\nendobj\n2 0 obj\n<< /Type /Pages /Kids [3 0 R] "
+                        "/Count 1 >>\nendobj\n3 0 obj\n<< /Type /Page /Parent "
+                        "2 0 R /MediaBox [0 0 200 100]" +
+                        c.pageEntries + " >>\nendobj\n" + c.objects +
+                        "trailer\n<< /Size " +
+                        std::to_string(c.objects.empty() ? 4 : 10 + kEntries) +
+                        " /Root 1 0 R >>\n");
+        const ProcessResult r = budget::QuillonTail({pdf}, 400);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(c.lastLine), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("the walk stops here"), std::string::npos);
+        std::filesystem::remove(pdf);
+        std::filesystem::remove(std::string(c.name) + ".in");
+    }
+}
