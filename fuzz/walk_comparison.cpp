@@ -129,6 +129,16 @@ std::string Compare(const std::string& document, const std::string& keyFile,
     // report.
     const Outcome every = RunReport(document, keyFile, flags, true,
                                     budget * kEveryKeyBudgetFactor);
+    // Whatever a document holds, no byte below 0x20 but LF and CR reaches
+    // the terminal: values with one show in hexadecimal, paths escape it.
+    for (std::size_t at = 0; at < fast.output.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(fast.output[at]);
+        if (byte < 0x20 && byte != '\n' && byte != '\r') {
+            return "the report holds the control byte " +
+                   std::to_string(byte) + " at byte " + std::to_string(at) +
+                   ":\n  " + LineAt(fast.output, at);
+        }
+    }
     if (fast.cut || every.cut) return "";
     if (fast.code != every.code) {
         return "the walks end with " + std::to_string(fast.code) + " and " +

@@ -29,8 +29,9 @@ Outcome RunReport(const std::string& document, const std::string& keyFile,
                   std::uint64_t budget = 0);
 
 // Empty when both walks printed the same bytes and ended alike (or a
-// budget cut either, which the two walks meet at different points);
-// otherwise where they part. The walk that tries every key gets a budget
+// budget cut either, which the two walks meet at different points) and
+// the report holds no byte below 0x20 but LF and CR; otherwise what is
+// wrong and where. The walk that tries every key gets a budget
 // twenty times `budget` (when one is given).
 std::string Compare(const std::string& document, const std::string& keyFile,
                     const std::vector<std::string>& flags,

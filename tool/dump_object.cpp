@@ -31,11 +31,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "foundation/kal_allocator.h"
 #include "pdflib_binding/kal_pdflib_pdi.h"
+#include "tool/control_bytes.h"
 #include "tool/messages.h"
 #include "tool/quillon.h"
 
@@ -191,6 +193,15 @@ std::size_t lastKeyLength = 0;
 // between whole characters and marked with "...", and leaves room for the
 // suffixes.
 void RecordPath(const char* path, std::size_t pathLength) {
+    // Bytes below 0x20 (from a name or string the path was built from)
+    // are written escaped: the error report and the crash hook print
+    // lastKey to the terminal.
+    std::string escaped;
+    if (HasTerminalControl(path, pathLength)) {
+        escaped = EscapeTerminalControl(path, pathLength);
+        path = escaped.c_str();
+        pathLength = escaped.size();
+    }
     if (pathLength < kLastKeySize - kSuffixRoom) {
         std::memcpy(lastKey, path, pathLength + 1);
         lastKeyLength = pathLength;
@@ -300,15 +311,45 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
         return workBuffer.get();
     };
 
+    // A value with a control byte is shown in its hexadecimal form, in
+    // the work buffer when it fits, else in a buffer of its own.
+    std::unique_ptr<char[]> longHexForm;
+    auto hexForm = [&](const char* text, std::size_t textLength,
+                       std::size_t count) {
+        char* out = work();
+        if (3 * count >= kWorkBufferSize) {
+            longHexForm.reset(new char[3 * count + 1]);
+            out = longHexForm.get();
+        }
+        WriteHexForm(out, text, textLength, count);
+        return static_cast<const char*>(out);
+    };
+    // A text value as shown: itself, or its hexadecimal form when it holds
+    // a control byte.
+    auto shownText = [&](const char* text) {
+        const std::size_t length = std::strlen(text);
+        return HasControlByte(text, length, length)
+                   ? hexForm(text, length, length)
+                   : text;
+    };
+    // The path as shown: bytes below 0x20 (a name's or string's, when the
+    // path came from a value) written escaped.
+    std::string escapedPath;
+    const char* shownPath = path;
+    if (HasTerminalControl(path, pathLength)) {
+        escapedPath = EscapeTerminalControl(path, pathLength);
+        shownPath = escapedPath.c_str();
+    }
+
     if ((displayFlags & SHOW_PCOSID) != 0 && type != NotDefined) {
         static const char kIdPrefix[] = "pcosid:";
-        char* idPath = work();
-        if (JoinPath(idPath, kIdPrefix, sizeof kIdPrefix - 1, path,
-                     pathLength)) {
-            const double id = document.GetNumber(idPath);
+        std::string idPath = std::string(kIdPrefix) + path;
+        if (idPath.size() < kWorkBufferSize) {
+            const double id = document.GetNumber(idPath.c_str());
             KalText text(document.GetString(path));
-            std::printf("%s=%.2f %d %s\n", idPath, id, TruncateToInt32(id),
-                        text ? text.get() : "(null)");
+            std::printf("%s%s=%.2f %d %s\n", kIdPrefix, shownPath, id,
+                        TruncateToInt32(id),
+                        text ? shownText(text.get()) : "(null)");
         }
     }
     AppendToLastKey('(', type, ')');
@@ -357,7 +398,7 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
     switch (type) {
         case NotDefined:
             if ((displayFlags & SHOW_UNDEFINED) != 0) {
-                std::printf(" %s=<not defined>\n", path);
+                std::printf(" %s=<not defined>\n", shownPath);
             }
             return false;
 
@@ -366,10 +407,11 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             char* text = work();
             std::snprintf(text, kWorkBufferSize, "%.2f", value);
             if (std::strstr(text, ".00") != nullptr && std::strlen(text) < 10) {
-                std::printf(" %s=<%d:number>%.f (0x%x)\n", path, type, value,
+                std::printf(" %s=<%d:number>%.f (0x%x)\n", shownPath, type,
+                            value,
                             static_cast<unsigned>(TruncateToInt32(value)));
             } else {
-                std::printf(" %s=<%d:number>%.2f\n", path, type, value);
+                std::printf(" %s=<%d:number>%.2f\n", shownPath, type, value);
             }
             return true;
         }
@@ -380,14 +422,9 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             KalText text(document.GetString(path));
             if (text) {
                 const std::size_t length = std::strlen(text.get());
-                const char* value = text.get();
-                if (HasControlByte(value, length, length) &&
-                    3 * length < kWorkBufferSize) {
-                    WriteHexForm(work(), value, length, length);
-                    value = work();
-                }
-                std::printf(" %s=<%d:%s>%s\n", path, type, TypeName(type),
-                            value);
+                std::printf(" %s=<%d:%s>%s\n", shownPath, type, TypeName(type),
+                            shownText(text.get()));
+                longHexForm.reset();
 
                 // The value names a sibling entry: dump that entry too.
                 const std::size_t lastSlash = pathView.rfind('/');
@@ -418,7 +455,7 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             return true;
 
         case Dictionary: {
-            std::printf(" %s=<%d:dictionary>\n", path, type);
+            std::printf(" %s=<%d:dictionary>\n", shownPath, type);
             if (!mayDescend) return true;
             bool found = dumpKeyChildren();
             if (found) return true;
@@ -456,20 +493,20 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
                 const std::size_t count =
                     static_cast<std::size_t>(length < 0 ? 0 : length);
                 const std::size_t textLength = std::strlen(content.get());
-                char* shown = work();
-                if ((HasControlByte(content.get(), textLength, count) ||
-                     (displayFlags & HEX_DUMP) != 0) &&
-                    3 * count < kWorkBufferSize) {
-                    WriteHexForm(shown, content.get(), textLength, count);
+                if (HasControlByte(content.get(), textLength, count) ||
+                    ((displayFlags & HEX_DUMP) != 0 &&
+                     3 * count < kWorkBufferSize)) {
+                    value = hexForm(content.get(), textLength, count);
                 } else {
+                    char* shown = work();
                     const std::size_t textCount =
                         textLength < count ? textLength : count;
                     std::memcpy(shown, content.get(), textCount);
                     shown[textCount] = '\0';
+                    value = shown;
                 }
-                value = shown;
             }
-            std::printf(" %s=<%d:%s(%d)>%s\n", path, type, TypeName(type),
+            std::printf(" %s=<%d:%s(%d)>%s\n", shownPath, type, TypeName(type),
                         length, value);
             content.reset();
             if (mayDescend) dumpKeyChildren();
@@ -477,7 +514,7 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
         }
 
         default:
-            std::printf(" %s=<object type:0>\n", path);
+            std::printf(" %s=<object type:0>\n", shownPath);
             return false;
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pdflib_binding/kal_pdflib_exception.h"
 #include "tests/report/report_harness.h"
 #include "tool/messages.h"
 
@@ -74,6 +75,8 @@ TEST(DumpHostile, PathsThatWouldNotFitTheWorkBufferAreNotExamined) {
     const std::string fits(16376, 'f');     // "/Root/" + key: 16,382 bytes
     const std::string tooLong(16378, 't');  // 16,384 bytes with the NUL: no
     const std::string longValue(20000, 'v');
+    std::string longValueHex;
+    for (int i = 0; i < 20000; ++i) longValueHex += "76 ";
     // Both walks: the one that asks only the keys the dictionary holds and
     // the one that tries every key.
     for (const bool everyKey : {false, true}) {
@@ -100,8 +103,8 @@ TEST(DumpHostile, PathsThatWouldNotFitTheWorkBufferAreNotExamined) {
                       longValue +
                       "\n"
                       " /Root/Text=<4:string>" +
-                      longValue +
-                      "\x01\n"
+                      longValueHex +
+                      "01 \n"
                       " /Root/After=<2:number>3 (0x3)\n");
         EXPECT_TRUE(Asked(document, "type:/Root/" + fits));
         EXPECT_FALSE(Asked(document, "type:/Root/" + tooLong));
@@ -185,6 +188,38 @@ TEST(DumpHostile, NoEmptyNoticeWhereTheBudgetCutChildrenOff) {
               " /Root=<6:dictionary>\n /Root/A=<6:dictionary>\n"
               " ... the walk stops here: 2 paths examined, the most for this "
               "document; no object below is shown\n");
+}
+
+// A path built from a value's bytes names them escaped wherever it is
+// shown: on its line and in lastKey, which the error report and the crash
+// hook print.
+TEST(DumpHostile, ControlBytesOfAPathAreEscapedOnItsLineAndInLastKey) {
+    fake::Document document;
+    fake::Object* bad = document.Number(1);
+    bad->failValues = true;
+    document.SetRoot("/Root", document.Dict({{"S", document.Name("K\x1b"
+                                                                 "c")},
+                                             {"K\x1b"
+                                              "c",
+                                              bad}}));
+    TestQuillon quillon;
+    quillon.SetKeys({"S"});
+    reporttest::OpenFake open(document);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(quillon.DumpObject(open.pdi(), "/Root"), KalPDFlibException);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " /Root=<6:dictionary>\n /Root/S=<3:name>4b 1b 63 \n");
+    EXPECT_STREQ(lastKey, "/Root/K\\x1bc (2)");
+
+    // The pcosid line shows the path escaped and the value in hexadecimal.
+    fake::Document idDocument;
+    idDocument.SetRoot("s\x1b", idDocument.String("a\x1b" "b"));
+    TestQuillon withIds;
+    withIds.SetFlags(Quillon::SHOW_PCOSID);
+    EXPECT_EQ(Dump(withIds, idDocument, "s\x1b"),
+              "pcosid:s\\x1b=-1.00 -1 61 1b 62 \n"
+              " s\\x1b=<4:string>61 1b 62 \n");
 }
 
 TEST(DumpHostile, HugeStreamShowsOnlyItsLength) {

@@ -301,7 +301,8 @@ TEST(ReportHostile, LongKeysAndValuesEndInOrder) {
     ExpectPageBlockAtEnd(r);
     EXPECT_NE(r.out.find(" /Root/Long/Name=<3:name>" + longName + "\n"),
               std::string::npos);
-    EXPECT_NE(r.out.find(" /Root/Long/Text=<4:string>\x01ttt"),
+    // A text with control bytes shows in hexadecimal whatever its length.
+    EXPECT_NE(r.out.find(" /Root/Long/Text=<4:string>01 74 74 74 "),
               std::string::npos);
     // The document's long key is reached by index.
     EXPECT_NE(r.out.find(" /Root/Long/Keys[0]=<2:number>7 (0x7)\n"),
@@ -494,4 +495,78 @@ TEST(ReportBudget, MillionEntryDocumentsAreReportedWhole) {
         std::filesystem::remove(pdf);
         std::filesystem::remove(std::string(c.name) + ".in");
     }
+}
+
+// ---- No byte below 0x20 from a document or an argument reaches the
+// terminal raw ----
+
+namespace terminal {
+
+// The bytes below 0x20 other than LF and CR in `text`, as a readable list.
+std::string ControlBytesIn(const std::string& text) {
+    std::string found;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && c != '\n' && c != '\r') {
+            found += "\\x" + std::to_string(byte) + " ";
+        }
+    }
+    return found;
+}
+
+}  // namespace terminal
+
+TEST(ReportTerminal, PathsAndValuesFromTheDocumentAreEscaped) {
+    // A name that names a sibling key holding ESC c (reset), and an /Info
+    // title (UTF-16) that would set the window title and clear the screen,
+    // longer than the work buffer's hexadecimal room.
+    const std::string titleText =
+        "\x1b]0;owned\x07\x1b[2J" + std::string(6000, 'x');
+    std::string title = "FEFF";
+    for (const char c : titleText) {
+        char unit[8];
+        std::snprintf(unit, sizeof unit, "00%02X",
+                      static_cast<unsigned char>(c));
+        title += unit;
+    }
+    const std::string pdf = WritePdf(
+        "terminal-paths.pdf",
+        "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /S /K#1bc /K#1bc (k) "
+        ">>\nendobj\n" +
+            std::string(kOnePage) + "4 0 obj\n<< /Title <" + title +
+            "> >>\nendobj\ntrailer\n<< /Size 5 /Root 1 0 R /Info 4 0 R "
+            ">>\n");
+    const ProcessResult r = Quillon({pdf});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(terminal::ControlBytesIn(r.out), "");
+    EXPECT_EQ(terminal::ControlBytesIn(r.err), "");
+    EXPECT_NE(r.out.find(" /Root/S=<3:name>4b 1b 63 \n"
+                         " /Root/K\\x1bc=<4:string>k\n"),
+              std::string::npos)
+        << r.out;
+    std::string titleHex = "1b 5d 30 3b 6f 77 6e 65 64 07 1b 5b 32 4a ";
+    for (int i = 0; i < 6000; ++i) titleHex += "78 ";
+    EXPECT_NE(r.out.find(" /Info/Title=<4:string>" + titleHex + "\n"),
+              std::string::npos);
+}
+
+TEST(ReportTerminal, KeyFileNameIsEscapedInItsMessages) {
+    const std::string pdf = WritePdf(
+        "terminal-keys.pdf",
+        "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n" +
+            std::string(kOnePage) + "trailer\n<< /Size 4 /Root 1 0 R >>\n");
+    // Missing: the error names the file with its ESC escaped.
+    const ProcessResult missing = Quillon({"-k=absent\x1b[2J.txt", pdf});
+    EXPECT_EQ(missing.status, 255);
+    EXPECT_EQ(terminal::ControlBytesIn(missing.out + missing.err), "");
+    EXPECT_NE(missing.err.find("absent\\x1b[2J.txt"), std::string::npos)
+        << missing.err;
+    // Present, with -d: the line that counts the keys names it escaped.
+    const std::string keys = "keys\x07\x1b]0;t.txt";
+    std::ofstream(keys, std::ios::binary) << "Type\n";
+    const ProcessResult debug = Quillon({"-d", "-k=" + keys, pdf});
+    EXPECT_EQ(debug.status, 0) << debug.err;
+    EXPECT_EQ(terminal::ControlBytesIn(debug.out + debug.err), "");
+    EXPECT_NE(debug.out.find("keys\\x07\\x1b]0;t.txt"), std::string::npos)
+        << debug.out;
 }
