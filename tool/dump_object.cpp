@@ -189,19 +189,11 @@ bool JoinIndex(char* out, const char* parent, std::size_t parentLength,
 // are appended without measuring it again.
 std::size_t lastKeyLength = 0;
 
-// lastKey names the path; a path too long for it keeps its beginning, cut
-// between whole characters and marked with "...", and leaves room for the
-// suffixes.
+// lastKey names the path (as shown: bytes below 0x20 escaped, since the
+// error report and the crash hook print it); a path too long for it keeps
+// its beginning, cut between whole characters and marked with "...", and
+// leaves room for the suffixes.
 void RecordPath(const char* path, std::size_t pathLength) {
-    // Bytes below 0x20 (from a name or string the path was built from)
-    // are written escaped: the error report and the crash hook print
-    // lastKey to the terminal.
-    std::string escaped;
-    if (HasTerminalControl(path, pathLength)) {
-        escaped = EscapeTerminalControl(path, pathLength);
-        path = escaped.c_str();
-        pathLength = escaped.size();
-    }
     if (pathLength < kLastKeySize - kSuffixRoom) {
         std::memcpy(lastKey, path, pathLength + 1);
         lastKeyLength = pathLength;
@@ -300,7 +292,15 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
     const bool mayDescend = dumpDepth < kMaxDumpDepth;
 
     const std::size_t pathLength = pathView.size();
-    RecordPath(path, pathLength);
+    // The path as shown: bytes below 0x20 (a name's or string's, when the
+    // path came from a value) written escaped.
+    std::string escapedPath;
+    const char* shownPath = path;
+    if (HasTerminalControl(path, pathLength)) {
+        escapedPath = EscapeTerminalControl(path, pathLength);
+        shownPath = escapedPath.c_str();
+    }
+    RecordPath(shownPath, shownPath == path ? pathLength : escapedPath.size());
     const int type = document.GetType(path);
 
     // The work buffer is taken only by objects that are there: most paths
@@ -332,15 +332,6 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
                    ? hexForm(text, length, length)
                    : text;
     };
-    // The path as shown: bytes below 0x20 (a name's or string's, when the
-    // path came from a value) written escaped.
-    std::string escapedPath;
-    const char* shownPath = path;
-    if (HasTerminalControl(path, pathLength)) {
-        escapedPath = EscapeTerminalControl(path, pathLength);
-        shownPath = escapedPath.c_str();
-    }
-
     if ((displayFlags & SHOW_PCOSID) != 0 && type != NotDefined) {
         static const char kIdPrefix[] = "pcosid:";
         std::string idPath = std::string(kIdPrefix) + path;
