@@ -1,17 +1,16 @@
 // Fuzz target for the whole report: the input is written to a file, opened
 // through the library and walked as the tool walks a document (default key
-// list), with standard output thrown away. An error of the library or of
-// the tool is an ordinary outcome; a crash, a sanitizer report, a leak or
-// a hang is a finding.
+// list), twice: once asking each dictionary which keys it holds, once
+// trying every key of the list. An error of the library or of the tool is
+// an ordinary outcome; a crash, a sanitizer report, a leak, a hang or a
+// difference between the two walks' output is a finding.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include "foundation/kal_exception.h"
 #include "fuzz/fuzz_support.h"
-#include "pdflib_binding/kal_pdflib_exception.h"
-#include "platform/crash_filter.h"
-#include "tool/quillon.h"
+#include "fuzz/walk_comparison.h"
 
 #ifndef QUILLON_DEFAULT_KEY_LIST
 #error "the build names the default key list (tool/pdf_key.txt)"
@@ -28,47 +27,35 @@ extern "C" const char* __asan_default_options() {
 namespace {
 
 // The walk budget of one input. A document whose paths multiply without
-// end would otherwise take the tool's full budget (some 20 seconds) per
-// input; a smaller one still reaches every kind of object.
-constexpr std::uint32_t kFuzzDumpBudget = 100000;
+// end would otherwise take the tool's full budget per input; a smaller one
+// still reaches every kind of object.
+constexpr std::uint64_t kFuzzDumpBudget = 100000;
 
-class FuzzedQuillon : public Quillon {
-public:
-    FuzzedQuillon(std::int32_t count, const char* const* vector)
-        : Quillon(count, vector) {
-        dumpBudget = kFuzzDumpBudget;
+// FNV-1a of the input: picks the flag set an input is compared under, the
+// same one each time the input is replayed.
+std::uint32_t InputHash(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ data[i]) * 16777619u;
     }
-};
-
-void DiscardStandardOutput() {
-    static const bool discarded =
-        std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)discarded;
+    return hash;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-    DiscardStandardOutput();
     const std::string& path = fuzzsupport::WriteScratchFile(data, size);
-    const std::string document = "-f=" + path;
-    const std::string keys = std::string("-k=") + QUILLON_DEFAULT_KEY_LIST;
-    const char* const arguments[] = {"quillon", document.c_str(), keys.c_str()};
-
-    FuzzedQuillon application(3, arguments);
-    // Construction installed the tool's crash hook; withdrawn, so that a
-    // fault or an exception nothing catches gets the default handling,
-    // which the sanitizer and libFuzzer report.
-    platform::SetUnhandledExceptionFilter(nullptr);
-    application.ParseArguments();
-    try {
-        application.LoadKeys();
-        application.OpenLibrary();
-        application.Report();
-        application.CloseLibrary();
-    } catch (KalPDFlibException&) {
-    } catch (KalException&) {
+    const auto& flagSets = walkcomparison::FlagSets();
+    const auto& flags = flagSets[InputHash(data, size) % flagSets.size()];
+    // Both walks of the report, the one that asks each dictionary for its
+    // keys and the one that tries every key of the list, must print the
+    // same bytes; a difference stops the fuzzer on this input.
+    const std::string difference = walkcomparison::Compare(
+        path, QUILLON_DEFAULT_KEY_LIST, flags, kFuzzDumpBudget);
+    if (!difference.empty()) {
+        std::fprintf(stderr, "fuzz_report: %s\n", difference.c_str());
+        std::abort();
     }
     return 0;
 }

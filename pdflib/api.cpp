@@ -243,9 +243,8 @@ int PDF_open_pdi_document(PDF* p, const char* filename, int len,
             if (!nativeName && name.compare(0, 3, "\xEF\xBB\xBF") == 0) {
                 name.erase(0, 3);
             }
-            auto document =
-                pdflib::Document::Open(name, nativeName, password, p->log,
-                                       p->warnings);
+            auto document = pdflib::Document::Open(name, nativeName, password,
+                                                   p->log, p->warnings);
             std::size_t handle = 0;
             while (handle < p->documents.size() && p->documents[handle])
                 ++handle;
@@ -404,6 +403,37 @@ int PDF_pcos_get_stream_info(PDF* p, int doc, int* length, const char* optlist,
             return std::to_string(length != nullptr ? *length : 0) + " bytes" +
                    ((flags & PDF_STREAM_CUT) != 0 ? ", cut" : "") +
                    ((flags & PDF_STREAM_TEXT) != 0 ? ", text" : "");
+        });
+}
+
+const char* PDF_pcos_get_keys(PDF* p, int doc, int* count, const char* path,
+                              ...) {
+    if (count != nullptr) *count = 0;
+    if (p == nullptr) return "";
+    va_list args;
+    va_start(args, path);
+    const Formatted formatted = FormatPath(p->path, path, args);
+    va_end(args);
+    return Call(
+        p, "PDF_pcos_get_keys", static_cast<const char*>(""), false,
+        [&]() -> const char* {
+            pdflib::Document& document = DocumentOf(p, doc);
+            if (count == nullptr) {
+                Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
+                      "PDF_pcos_get_keys: no count destination given");
+            }
+            if (formatted != Formatted::Ok) NoPath(formatted);
+            *count = pdflib::QueryKeys(document, p->path, p->keysResult);
+            if (document.resolver().Stepped()) document.DropWarnings();
+            return p->keysResult.c_str();
+        },
+        [&] {
+            return DescribeQuery(doc,
+                                 formatted == Formatted::Ok ? p->path : "");
+        },
+        [&](const char*) {
+            return std::to_string(count != nullptr ? *count : 0) + " keys " +
+                   ShowText(p->keysResult.c_str());
         });
 }
 

@@ -105,8 +105,8 @@ Document::~Document() = default;
 
 std::unique_ptr<Document> Document::Open(const std::string& name,
                                          bool nameIsNative,
-                                         const std::string& password,
-                                         Log& log, WarningList& warnings) {
+                                         const std::string& password, Log& log,
+                                         WarningList& warnings) {
     if (name.empty()) {
         Raise(PDF_IOError, PDF_E_FILE_NAME,
               "Cannot open a document: no file name given");

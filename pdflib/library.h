@@ -45,6 +45,7 @@ struct PDF_s {
     std::string versionText;
     std::string stringResult;
     std::string convertResult;
+    std::string keysResult;
     std::string path;  // the formatted path of the current query
 };
 

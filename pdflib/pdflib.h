@@ -151,6 +151,29 @@ enum { PDF_STREAM_CUT = 1, PDF_STREAM_TEXT = 2 };
 int PDF_pcos_get_stream_info(PDF* p, int doc, int* length, const char* optlist,
                              const char* path, ...);
 
+/* The keys of the dictionary, stream dictionary or pseudo dictionary at the
+ * path, in one question: the answer for a program that would otherwise try
+ * a list of keys one "type:" query at a time, most of them answered 0.
+ * Returns them as path steps, "/Type/Font/BaseFont", and stores their
+ * number in *count. Appending any one step to the path leads to that
+ * entry: within a key, the bytes '#', '/', '[' and NUL are written as #xx
+ * (upper-case hexadecimal digits) and every other byte as itself. Pseudo
+ * keys come first, then the dictionary's own keys in ascending byte order.
+ *
+ * Every key under which a "/key" step can find an object is listed: a key
+ * that is not listed answers "type:" with 0. An entry whose value is null
+ * is left out, but one whose value is a reference is listed without
+ * reading the object it names, which may turn out to be missing (its
+ * "type:" query then answers 0). Anything else at the path, or nothing,
+ * gives "" and *count 0. *count is -1 (and the text "") when damaged data
+ * keeps the keys from being read: ask them one by one.
+ *
+ * Like a "type:" query it never raises for the path: an unknown document
+ * handle or a null count is a value error. The text stays valid until the
+ * next call of this function. */
+const char* PDF_pcos_get_keys(PDF* p, int doc, int* count, const char* path,
+                              ...);
+
 /* Converts inputlen bytes (0: terminated, for the UTF-16 formats by a zero
  * unit, two zero bytes at an even offset) from inputformat ("utf8",
  * "utf16", "utf16be", "utf16le" or a code page name such as "cp932") to

@@ -94,6 +94,25 @@ int QueryType(Document& doc, std::string_view query) {
     }
 }
 
+int QueryKeys(Document& doc, std::string_view path, std::string& out) {
+    out.clear();
+    const Position* found = nullptr;
+    try {
+        if (doc.resolver().Resolve(path, found, true) !=
+            Resolver::Outcome::Found) {
+            return 0;
+        }
+        return ListKeys(*found, out);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        // Damaged data: the caller cannot be told which keys lead
+        // somewhere, and must ask them one by one.
+        out.clear();
+        return -1;
+    }
+}
+
 double QueryNumber(Document& doc, const std::string& query) {
     const Query q = ParseQueryPrefix(query);
     if (q.typeOnly) return QueryType(doc, std::string_view(query).substr(5));

@@ -20,6 +20,13 @@ double QueryNumber(Document& doc, const std::string& query);
 // as it is. Never raises for the path.
 int QueryType(Document& doc, std::string_view query);
 
+// PDF_pcos_get_keys: the keys of the dictionary, stream dictionary or
+// pseudo dictionary at `path` under which a "/key" step finds an object,
+// written as path steps into `out` ("/Type/Font"); their number, or -1
+// when damaged data keeps them from being read. Anything else at the path,
+// or nothing, gives none. Never raises for the path.
+int QueryKeys(Document& doc, std::string_view path, std::string& out);
+
 // PDF_pcos_get_string: the UTF-8 text of a name, string, boolean or number.
 std::string QueryString(Document& doc, const std::string& query);
 

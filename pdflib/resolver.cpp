@@ -159,6 +159,76 @@ QPDFObjectHandle StreamOf(const Position& position) {
 
 namespace {
 
+// The key as a path step: "/" and its bytes, "#xx" for the bytes that a
+// step would read otherwise.
+void AppendKeyStep(std::string& out, std::string_view key) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    out += '/';
+    for (const char c : key) {
+        if (c == '#' || c == '/' || c == '[' || c == '\0') {
+            const auto byte = static_cast<unsigned char>(c);
+            out += '#';
+            out += kDigits[byte >> 4];
+            out += kDigits[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+}
+
+// Whether a value may lead somewhere: anything but a direct null. An
+// indirect object is not read to find out.
+bool MayLeadSomewhere(const QPDFObjectHandle& value) {
+    if (!value.isInitialized()) return false;
+    if (value.isIndirect()) return true;
+    QPDFObjectHandle direct = value;
+    return !direct.isNull();
+}
+
+}  // namespace
+
+int ListKeys(const Position& container, std::string& out) {
+    const int type = TypeOf(container);
+    if (type != kDictionary && type != kStream && type != kFStream) return 0;
+    int count = 0;
+    const std::vector<std::pair<std::string, NodePtr>>* pseudoKeys =
+        container.pseudo ? &container.pseudo->keys : nullptr;
+    auto shadowed = [&](std::string_view bare, std::size_t before) {
+        if (pseudoKeys == nullptr) return false;
+        for (std::size_t i = 0; i < before; ++i) {
+            if ((*pseudoKeys)[i].first == bare) return true;
+        }
+        return false;
+    };
+    if (pseudoKeys != nullptr) {
+        for (std::size_t i = 0; i < pseudoKeys->size(); ++i) {
+            const auto& entry = (*pseudoKeys)[i];
+            if (shadowed(entry.first, i)) continue;  // the first one wins
+            const NodePtr& node = entry.second;
+            const bool present = node && (node->kind != Node::Kind::Object ||
+                                          MayLeadSomewhere(node->object));
+            if (!present) continue;
+            AppendKeyStep(out, entry.first);
+            ++count;
+        }
+    }
+    QPDFObjectHandle dict = DictionaryFor(container);
+    if (!dict.isInitialized()) return count;
+    const std::size_t pseudoCount = pseudoKeys ? pseudoKeys->size() : 0;
+    // The map holds null entries too, but reads no value to make it.
+    for (const auto& item : dict.getDictAsMap()) {
+        const std::string_view bare = std::string_view(item.first).substr(1);
+        if (shadowed(bare, pseudoCount) || !MayLeadSomewhere(item.second)) {
+            continue;
+        }
+        AppendKeyStep(out, bare);
+        ++count;
+    }
+    return count;
+}
+
+namespace {
+
 // A table is worth its copy for a container asked for many keys; one of
 // more entries than this is searched through qpdf instead.
 constexpr std::size_t kMaxTableEntries = 512;

@@ -63,6 +63,17 @@ long ObjectNumberOf(const Position& position);
 // The stream a position stands for, or an uninitialised handle.
 QPDFObjectHandle StreamOf(const Position& position);
 
+// Appends to `out`, as path steps ("/Type/Font"), the keys under which a
+// "/key" step from `container` may find an object, and returns their
+// number: pseudo keys first (a pseudo key shadows a real one of the same
+// name), then the dictionary's own in ascending byte order. A key whose
+// value is a direct null is left out; one whose value is an indirect
+// object is listed without reading that object, which may turn out to be
+// missing. '#', '/', '[' and NUL bytes of a key are written as "#xx", so
+// that each step reads back as its key. Anything but a dictionary, stream
+// or pseudo dictionary holds no keys.
+int ListKeys(const Position& container, std::string& out);
+
 // The entries of one dictionary (or pseudo dictionary) by key, for a
 // container that is asked for many keys in a row: a hash table, so that a
 // look-up costs one pass over the key instead of qpdf's checks and map

@@ -248,6 +248,18 @@ const unsigned char* KalPDFlibPdi::GetStreamBytes(int* length,
                                PathText(path));
 }
 
+const char* KalPDFlibPdi::GetKeys(const char* path, int* count) {
+    PDF* object = Handle();
+    if (document == -1) {
+        throw KalPDFlibException(KalPDFlibException::kNoDocument);
+    }
+    int listed = 0;
+    const char* keys =
+        PDF_pcos_get_keys(object, document, &listed, kPathOnly, PathText(path));
+    if (count != nullptr) *count = listed;
+    return keys != nullptr ? keys : "";
+}
+
 int KalPDFlibPdi::GetPageCount() {
     Handle();
     return GetLength("pages");

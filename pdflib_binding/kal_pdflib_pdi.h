@@ -64,6 +64,13 @@ public:
 
     int GetLength(const char* path);
     int GetPageCount();
+    // The keys of the dictionary or stream at `path` under which an object
+    // may lie, as path steps ("/Type/Font"; '#', '/', '[' and NUL of a key
+    // written as #xx), their number in *count: -1 when damaged data keeps
+    // them from being read, so that every key must be asked. The text is
+    // the library's, valid until the next GetKeys; not converted, since
+    // the steps are compared with the bytes of the object key list.
+    const char* GetKeys(const char* path, int* count);
 
     // The library's own answers, before any conversion into the code page:
     // the UTF-8 text of a boolean, name or string (null for other types),

@@ -4,6 +4,15 @@
 // the object key list, and dictionary entries by index where no listed key
 // led anywhere.
 //
+// Which keys are tried: a dictionary or stream is asked once which keys it
+// holds, and only the entries of the key list among them are walked, in
+// the list's order; below a name or string nothing is asked, since nothing
+// lies there. Every key of the list is tried under every dictionary,
+// stream, name and string only where each try shows (SHOW_UNDEFINED prints
+// every path that leads nowhere) or when askEveryKey is set; both walks
+// print the same bytes otherwise, and lastKey names the last path actually
+// asked.
+//
 // Path guards keep the walk out of the links of the document's tree
 // structures and stop it from repeating a path component, which cuts every
 // reference cycle. Three bounds of our own end what the guards let through
@@ -13,18 +22,23 @@
 //     a child path that would not fit is not examined;
 //   - an activation nested 256 deep prints its own line but examines no
 //     children;
-//   - one outermost call examines at most dumpBudget objects; beyond that
-//     nothing more is examined (and no dictionary claims that nothing lies
-//     below it) until the next outermost call.
+//   - the whole run examines at most dumpBudget paths, sized from the
+//     document's length; beyond that nothing more is examined (and no
+//     dictionary claims that nothing lies below it), the report says
+//     where it stopped, and the run ends with an exit code of its own.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/kal_allocator.h"
 #include "pdflib_binding/kal_pdflib_pdi.h"
+#include "tool/control_bytes.h"
+#include "tool/messages.h"
 #include "tool/quillon.h"
 
 namespace {
@@ -175,9 +189,10 @@ bool JoinIndex(char* out, const char* parent, std::size_t parentLength,
 // are appended without measuring it again.
 std::size_t lastKeyLength = 0;
 
-// lastKey names the path; a path too long for it keeps its beginning, cut
-// between whole characters and marked with "...", and leaves room for the
-// suffixes.
+// lastKey names the path (as shown: bytes below 0x20 escaped, since the
+// error report and the crash hook print it); a path too long for it keeps
+// its beginning, cut between whole characters and marked with "...", and
+// leaves room for the suffixes.
 void RecordPath(const char* path, std::size_t pathLength) {
     if (pathLength < kLastKeySize - kSuffixRoom) {
         std::memcpy(lastKey, path, pathLength + 1);
@@ -230,6 +245,19 @@ const char* TypeName(int type) {
     }
 }
 
+// The paths a run over this document may examine: the floor, and so much
+// for each byte of the file.
+std::uint64_t WalkBudget(KalPDFlibPdi& document) {
+    const double size = document.GetNumber("filesize");
+    // A file of more than a terabyte would overflow nothing but is not
+    // worth a larger bound.
+    const double bytes = std::isnan(size) || size < 0 ? 0.0
+                         : size > 1e12                ? 1e12
+                                                      : size;
+    return Quillon::kBudgetFloor +
+           Quillon::kBudgetPerByte * static_cast<std::uint64_t>(bytes);
+}
+
 // Counts the nesting of DumpObject activations while one runs.
 class DepthScope {
 public:
@@ -249,19 +277,27 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
     if (IsRefusedPath(pathView)) return false;
 
     DepthScope depthScope(dumpDepth);
-    if (dumpDepth == 1) {
-        dumpExamined = 0;
-        dumpCut = false;
-    }
+    if (dumpBudget == 0) dumpBudget = WalkBudget(document);
     if (dumpExamined >= dumpBudget) {
-        dumpCut = true;
+        if (!walkCut) {
+            walkCut = true;
+            writer->WalkStopped(static_cast<unsigned long long>(dumpExamined));
+        }
         return false;
     }
     ++dumpExamined;
     const bool mayDescend = dumpDepth < kMaxDumpDepth;
 
     const std::size_t pathLength = pathView.size();
-    RecordPath(path, pathLength);
+    // The path as shown: bytes below 0x20 (a name's or string's, when the
+    // path came from a value) written escaped.
+    std::string escapedPath;
+    const char* shownPath = path;
+    if (HasTerminalControl(path, pathLength)) {
+        escapedPath = EscapeTerminalControl(path, pathLength);
+        shownPath = escapedPath.c_str();
+    }
+    RecordPath(shownPath, shownPath == path ? pathLength : escapedPath.size());
     const int type = document.GetType(path);
 
     // The work buffer is taken only by objects that are there: most paths
@@ -272,29 +308,64 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
         return workBuffer.get();
     };
 
+    // A value with a control byte is shown in its hexadecimal form, in
+    // the work buffer when it fits, else in a buffer of its own.
+    std::unique_ptr<char[]> longHexForm;
+    auto hexForm = [&](const char* text, std::size_t textLength,
+                       std::size_t count) {
+        char* out = work();
+        if (3 * count >= kWorkBufferSize) {
+            longHexForm.reset(new char[3 * count + 1]);
+            out = longHexForm.get();
+        }
+        WriteHexForm(out, text, textLength, count);
+        return static_cast<const char*>(out);
+    };
+    // A text value as shown: itself, or its hexadecimal form when it holds
+    // a control byte.
+    auto shownText = [&](const char* text) {
+        const std::size_t length = std::strlen(text);
+        return HasControlByte(text, length, length)
+                   ? hexForm(text, length, length)
+                   : text;
+    };
     if ((displayFlags & SHOW_PCOSID) != 0 && type != NotDefined) {
         static const char kIdPrefix[] = "pcosid:";
-        char* idPath = work();
-        if (JoinPath(idPath, kIdPrefix, sizeof kIdPrefix - 1, path,
-                     pathLength)) {
-            const double id = document.GetNumber(idPath);
+        std::string idPath = std::string(kIdPrefix) + path;
+        if (idPath.size() < kWorkBufferSize) {
+            const double id = document.GetNumber(idPath.c_str());
             KalText text(document.GetString(path));
-            writer->ObjectId(idPath, path, id, TruncateToInt32(id),
-                             text ? text.get() : nullptr);
+            writer->ObjectId(idPath.c_str(), path, id, TruncateToInt32(id),
+                             text ? shownText(text.get()) : nullptr);
         }
     }
     AppendToLastKey('(', type, ')');
 
-    // Children by key of the list, then (unless asked not to) by index;
-    // true when any of them held an object.
+    const bool everyKey = askEveryKey || (displayFlags & SHOW_UNDEFINED) != 0;
+    auto dumpKey = [&](std::uint16_t k) {
+        char* child = work();
+        return JoinKey(child, path, pathLength, keyList[k]) &&
+               DumpObject(document, child);
+    };
+    // Children by key of the list, in the list's order; true when any of
+    // them held an object.
     auto dumpKeyChildren = [&]() {
         bool found = false;
-        for (std::uint16_t k = 0; k < keyCount; ++k) {
-            char* child = work();
-            if (JoinKey(child, path, pathLength, keyList[k]) &&
-                DumpObject(document, child)) {
-                found = true;
+        if (keyCount == 0) return found;
+        int held = 0;
+        const char* steps = everyKey ? "" : document.GetKeys(path, &held);
+        if (everyKey || held < 0) {
+            for (std::uint16_t k = 0; k < keyCount; ++k) {
+                if (dumpKey(k)) found = true;
             }
+            return found;
+        }
+        // The positions are taken before the walk goes on: the listing is
+        // the library's text until the next question.
+        std::vector<std::uint16_t> positions;
+        KeyIndex().Select(steps, positions);
+        for (const std::uint16_t k : positions) {
+            if (dumpKey(k)) found = true;
         }
         return found;
     };
@@ -335,14 +406,9 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             KalText text(document.GetString(path));
             if (text) {
                 const std::size_t length = std::strlen(text.get());
-                const char* value = text.get();
-                if (HasControlByte(value, length, length) &&
-                    3 * length < kWorkBufferSize) {
-                    WriteHexForm(work(), value, length, length);
-                    value = work();
-                }
-                writer->TextValue(document, path, type, TypeName(type), value,
-                                  text.get());
+                writer->TextValue(document, path, type, TypeName(type),
+                                  shownText(text.get()), text.get());
+                longHexForm.reset();
 
                 // The value names a sibling entry: dump that entry too.
                 const std::size_t lastSlash = pathView.rfind('/');
@@ -357,7 +423,9 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
                 }
                 text.reset();
             }
-            if (type != Boolean && mayDescend) {
+            // Nothing lies below a name or string; only a walk that shows
+            // every try asks.
+            if (type != Boolean && mayDescend && everyKey) {
                 dumpKeyChildren();
                 if (!EndsWithIndex(pathView)) dumpIndexChildren();
             }
@@ -378,7 +446,7 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             if (!EndsWithIndex(pathView)) found = dumpIndexChildren();
             // After the budget cut children off, nothing found proves
             // nothing.
-            if (!found && !dumpCut && (displayFlags & REPORT_EMPTY) != 0) {
+            if (!found && !walkCut && (displayFlags & REPORT_EMPTY) != 0) {
                 writer->NothingFoundBelow(path);
             }
             return true;
@@ -417,20 +485,20 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
                 const std::size_t count =
                     static_cast<std::size_t>(length < 0 ? 0 : length);
                 const std::size_t textLength = std::strlen(content.get());
-                char* shown = work();
-                if ((HasControlByte(content.get(), textLength, count) ||
-                     (displayFlags & HEX_DUMP) != 0) &&
-                    3 * count < kWorkBufferSize) {
-                    WriteHexForm(shown, content.get(), textLength, count);
+                if (HasControlByte(content.get(), textLength, count) ||
+                    ((displayFlags & HEX_DUMP) != 0 &&
+                     3 * count < kWorkBufferSize)) {
+                    value = hexForm(content.get(), textLength, count);
                     how = StreamShown::Hex;
                 } else {
+                    char* shown = work();
                     const std::size_t textCount =
                         textLength < count ? textLength : count;
                     std::memcpy(shown, content.get(), textCount);
                     shown[textCount] = '\0';
+                    value = shown;
                     how = StreamShown::Text;
                 }
-                value = shown;
             }
             writer->StreamValue(document, path, type, TypeName(type), length,
                                 how, value);
@@ -443,4 +511,21 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             writer->UnknownType(path, type);
             return false;
     }
+}
+
+const KeyListIndex& Quillon::KeyIndex() {
+    if (!keyIndex || !keyIndex->IsFor(keyList, keyCount)) {
+        keyIndex = std::make_unique<KeyListIndex>(keyList, keyCount);
+    }
+    return *keyIndex;
+}
+
+void Quillon::KeyListChanged() { keyIndex.reset(); }
+
+std::int32_t Quillon::ReportWalkCut() {
+    const std::string message = "the report is cut short: the walk examined " +
+                                std::to_string(dumpExamined) +
+                                " paths, the most for this document";
+    writer->ToolError(message.c_str(), kReportCutShort);
+    return kReportCutShort;
 }

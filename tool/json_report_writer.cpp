@@ -338,6 +338,13 @@ void JsonReportWriter::NothingFoundBelow(const char* path) {
     End(stdout);
 }
 
+void JsonReportWriter::WalkStopped(unsigned long long examined) {
+    Begin("cut");
+    Name("examined");
+    record_ += std::to_string(examined);
+    End(stdout);
+}
+
 void JsonReportWriter::LibraryError(std::uint32_t code, const char* examined,
                                     int number, const char* function,
                                     const char* message) {

@@ -3,10 +3,12 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/kal_allocator.h"
 #include "foundation/kal_exception.h"
+#include "tool/control_bytes.h"
 #include "tool/messages.h"
 #include "tool/quillon.h"
 
@@ -17,7 +19,8 @@ namespace {
 constexpr int kLineBufferSize = 2048;
 constexpr std::uint16_t kMostKeys = std::numeric_limits<std::uint16_t>::max();
 constexpr std::int32_t kKeyListFailure = -1;
-constexpr std::int32_t kMessageSizeHint = 512;
+// Room for a key file name of 255 bytes, each written as "\\xNN" at worst.
+constexpr std::int32_t kMessageSizeHint = 1100;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -38,10 +41,14 @@ void CutLineEnd(char* line) {
 void Quillon::LoadKeys() {
     // Text mode, so that a CR LF line end reads as LF where the system
     // makes the difference; the cut at CR covers the others.
+    // The name as shown: bytes below 0x20 escaped, since it reaches the
+    // terminal in the messages below.
+    const std::string shownKeyFile =
+        EscapeTerminalControl(keyFile, std::strlen(keyFile));
     File file(std::fopen(keyFile, "r"));
     if (!file) {
         throw KalException(kKeyListFailure, kMessageSizeHint,
-                           messages::KeyFileCannotOpen(), keyFile);
+                           messages::KeyFileCannotOpen(), shownKeyFile.c_str());
     }
 
     char line[kLineBufferSize];
@@ -70,7 +77,7 @@ void Quillon::LoadKeys() {
         if (keys.size() == kMostKeys) {
             file.reset();
             throw KalException(kKeyListFailure, kMessageSizeHint,
-                               messages::TooManyKeys(), keyFile,
+                               messages::TooManyKeys(), shownKeyFile.c_str(),
                                static_cast<unsigned int>(kMostKeys));
         }
         keys.emplace_back(KalAllocator::Duplicate(line));
@@ -84,7 +91,7 @@ void Quillon::LoadKeys() {
     keyCount = static_cast<std::uint16_t>(keys.size());
 
     if ((displayFlags & DEBUG) != 0) {
-        writer->KeysLoaded(static_cast<int>(keyCount), keyFile);
+        writer->KeysLoaded(static_cast<int>(keyCount), shownKeyFile.c_str());
     }
 }
 
@@ -97,4 +104,5 @@ void Quillon::ReleaseKeys() {
     }
     keyList = nullptr;
     keyCount = 0;
+    KeyListChanged();
 }

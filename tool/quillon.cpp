@@ -233,7 +233,9 @@ std::int32_t Quillon::Run() {
             }
             const bool logWritten = CloseLog();
             CloseLibrary();
+            const std::int32_t cutCode = walkCut ? ReportWalkCut() : 0;
             if (!logWritten) return kOutputLost;
+            if (walkCut) return cutCode;
         }
     } catch (KalPDFlibException& e) {
         ReportWarnings();

@@ -12,6 +12,7 @@
 #include "foundation/kal_unhandled_exception_filter.h"
 #include "tool/long_options.h"
 #include "tool/report_writer.h"
+#include "tool/key_list_index.h"
 
 class KalPDFlib;
 
@@ -43,11 +44,6 @@ public:
     // (its folder, or the default key file path, too long for a field), as
     // for a key list that cannot be read.
     static constexpr std::int32_t kInstallationExit = -1;
-    // Paths one outermost DumpObject call may examine (each costs a type
-    // query, about a microsecond): room for the images section of an
-    // 80,000-page scan, and an end, in some 20 seconds, to walks whose
-    // paths multiply without end.
-    static constexpr std::uint32_t kDefaultDumpBudget = 20000000;
     // Exit code of a run whose output could not be written in full: the
     // report (standard output) or the library's log.
     static constexpr std::int32_t kOutputLost = 74;
@@ -55,6 +51,18 @@ public:
     // repair: none of the library's error types, the binding's codes or
     // -1 has these low 8 bits.
     static constexpr std::int32_t kRepairedExitCode = 10;
+    // The walk budget: the paths the whole run may examine (each costs a
+    // type query), kBudgetFloor plus kBudgetPerByte for each byte of the
+    // document. A report prints a few paths per object and every object
+    // takes some bytes, so no real document comes near it (a name tree or
+    // outline of a million entries, a page of a million annotations need
+    // a few paths per entry and tens of bytes each), while a small file
+    // whose paths multiply without end (a dictionary whose keys all lead
+    // back to it) stops within seconds.
+    static constexpr std::uint64_t kBudgetFloor = 200000;
+    static constexpr std::uint64_t kBudgetPerByte = 64;
+    // Exit code of a report that the walk budget cut short.
+    static constexpr std::int32_t kReportCutShort = 6;
 
     Quillon(std::int32_t count, const char* const* vector);
     ~Quillon() override;
@@ -110,12 +118,28 @@ protected:
     std::string defaultKeyFileRefusal;  // cleared by switch k
 
     // Walk state of DumpObject: the nesting depth of its activations, the
-    // objects examined since the outermost one began and whether the budget
-    // has cut anything off since (see dump_object.cpp).
+    // paths examined in this run, the run's budget (0 until it is sized
+    // from the document at the first path) and whether the budget has cut
+    // anything off (see dump_object.cpp).
     std::uint32_t dumpDepth = 0;
-    std::uint32_t dumpExamined = 0;
-    std::uint32_t dumpBudget = kDefaultDumpBudget;
-    bool dumpCut = false;
+    std::uint64_t dumpExamined = 0;
+    std::uint64_t dumpBudget = 0;
+    bool walkCut = false;
+    // Every key of the list is asked under every dictionary, stream, name
+    // and string, as SHOW_UNDEFINED needs (it prints each one that leads
+    // nowhere); otherwise only the keys a container holds are asked. Set
+    // by programs that compare the two walks.
+    bool askEveryKey = false;
+    // The key list looked up by key; made on first use, dropped with the
+    // list (KeyListChanged).
+    std::unique_ptr<KeyListIndex> keyIndex;
+
+    // Call after keyList or keyCount changed.
+    void KeyListChanged();
+    const KeyListIndex& KeyIndex();
+    // After a report that the walk budget cut short: says so on standard
+    // error and gives the exit code.
+    std::int32_t ReportWalkCut();
 
     LongOptions longOptions;
     std::unique_ptr<ReportWriter> writer;

@@ -67,6 +67,9 @@ public:
     virtual void NotReadable(const char* path) = 0;
     // Nothing was found below the dictionary at `path`.
     virtual void NothingFoundBelow(const char* path) = 0;
+    // The walk budget ran out after `examined` paths: nothing further is
+    // shown.
+    virtual void WalkStopped(unsigned long long examined) = 0;
 
     // Failures. A library error with the library's account of it (lastKey
     // names the object being read), or with its code alone when there is

@@ -2,8 +2,10 @@
 #include "tool/text_report_writer.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "tool/control_bytes.h"
 #include "tool/messages.h"
 #include "tool/quillon.h"
 
@@ -26,6 +28,25 @@ std::string Visible(const char* text) {
     }
     return out;
 }
+
+// A path as the report prints it. Paths carry bytes of the document (a
+// name value is followed as a sibling key), so a byte below 0x20 is written
+// as \xNN rather than handed to the terminal.
+class ShownPath {
+public:
+    explicit ShownPath(const char* path) : shown_(path) {
+        const std::size_t length = std::strlen(path);
+        if (HasTerminalControl(path, length)) {
+            escaped_ = EscapeTerminalControl(path, length);
+            shown_ = escaped_.c_str();
+        }
+    }
+    const char* get() const { return shown_; }
+
+private:
+    std::string escaped_;
+    const char* shown_;
+};
 
 }  // namespace
 
@@ -71,50 +92,60 @@ void TextReportWriter::PageHeight(double height) {
 
 void TextReportWriter::ObjectId(const char* idPath, const char*, double id,
                                 std::int32_t truncated, const char* text) {
-    std::printf("%s=%.2f %d %s\n", idPath, id, truncated,
+    std::printf("%s=%.2f %d %s\n", ShownPath(idPath).get(), id, truncated,
                 text != nullptr ? text : "(null)");
 }
 
 void TextReportWriter::NotDefined(const char* path) {
-    std::printf(" %s=<not defined>\n", path);
+    std::printf(" %s=<not defined>\n", ShownPath(path).get());
 }
 
 void TextReportWriter::NumberValue(const char* path, int type, double value,
                                    bool whole, std::int32_t truncated) {
     if (whole) {
-        std::printf(" %s=<%d:number>%.f (0x%x)\n", path, type, value,
-                    static_cast<unsigned>(truncated));
+        std::printf(" %s=<%d:number>%.f (0x%x)\n", ShownPath(path).get(), type,
+                    value, static_cast<unsigned>(truncated));
     } else {
-        std::printf(" %s=<%d:number>%.2f\n", path, type, value);
+        std::printf(" %s=<%d:number>%.2f\n", ShownPath(path).get(), type,
+                    value);
     }
 }
 
 void TextReportWriter::TextValue(KalPDFlibPdi&, const char* path, int type,
                                  const char* typeName, const char* shown,
                                  const char*) {
-    std::printf(" %s=<%d:%s>%s\n", path, type, typeName, shown);
+    std::printf(" %s=<%d:%s>%s\n", ShownPath(path).get(), type, typeName,
+                shown);
 }
 
 void TextReportWriter::Dictionary(const char* path, int type) {
-    std::printf(" %s=<%d:dictionary>\n", path, type);
+    std::printf(" %s=<%d:dictionary>\n", ShownPath(path).get(), type);
 }
 
 void TextReportWriter::StreamValue(KalPDFlibPdi&, const char* path, int type,
                                    const char* typeName, int length,
                                    StreamShown, const char* shown) {
-    std::printf(" %s=<%d:%s(%d)>%s\n", path, type, typeName, length, shown);
+    std::printf(" %s=<%d:%s(%d)>%s\n", ShownPath(path).get(), type, typeName,
+                length, shown);
 }
 
 void TextReportWriter::UnknownType(const char* path, int) {
-    std::printf(" %s=<object type:0>\n", path);
+    std::printf(" %s=<object type:0>\n", ShownPath(path).get());
 }
 
 void TextReportWriter::NotReadable(const char* path) {
-    std::printf(" %s=<not readable>\n", path);
+    std::printf(" %s=<not readable>\n", ShownPath(path).get());
 }
 
 void TextReportWriter::NothingFoundBelow(const char*) {
     std::printf("%s\n", messages::NothingFoundBelow());
+}
+
+void TextReportWriter::WalkStopped(unsigned long long examined) {
+    std::printf(
+        " ... the walk stops here: %llu paths examined, the most for this "
+        "document; no object below is shown\n",
+        examined);
 }
 
 void TextReportWriter::LibraryError(std::uint32_t code, const char* examined,

@@ -31,6 +31,7 @@ public:
     void UnknownType(const char* path, int type) override;
     void NotReadable(const char* path) override;
     void NothingFoundBelow(const char* path) override;
+    void WalkStopped(unsigned long long examined) override;
     void LibraryError(std::uint32_t code, const char* examined, int number,
                       const char* function, const char* message) override;
     void LibraryErrorCode(std::uint32_t code) override;

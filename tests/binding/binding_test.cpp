@@ -351,10 +351,31 @@ TEST_F(DocumentTest, PathsReachTheLibraryUnchanged) {
               std::string("ok"));
     document.GetNumber(path.c_str());
     document.GetLength(path.c_str());
+    int count = 0;
+    document.GetKeys(path.c_str(), &count);
     EXPECT_EQ(state().calls, (Calls{"PDF_pcos_get_number type:" + path,
                                     "PDF_pcos_get_string " + path,
                                     "PDF_pcos_get_number type:" + path,
-                                    "PDF_pcos_get_number length:" + path}));
+                                    "PDF_pcos_get_number length:" + path,
+                                    "PDF_pcos_get_keys " + path}));
+}
+
+// The key listing comes back as the library wrote it, bytes unconverted
+// (they are compared with the key list's), with its count; -1 passes on.
+TEST_F(DocumentTest, KeyListingPassesThroughUnconverted) {
+    state().keyListings["/Root"] = {"/Type/\xE9t\xE9/A#2FB", 3};
+    state().keyListings["damaged"] = {"", -1};
+    KalPDFlibPdi document("doc.pdf", nullptr);
+    CodePageScope scope("ja_JP.SJIS");
+    int count = 0;
+    EXPECT_STREQ(document.GetKeys("/Root", &count), "/Type/\xE9t\xE9/A#2FB");
+    EXPECT_EQ(count, 3);
+    EXPECT_STREQ(document.GetKeys("damaged", &count), "");
+    EXPECT_EQ(count, -1);
+    EXPECT_STREQ(document.GetKeys("nothing", &count), "");
+    EXPECT_EQ(count, 0);
+    document.Close();
+    EXPECT_EQ(CodeOf([&] { document.GetKeys("/Root", &count); }), 0x3002);
 }
 
 TEST_F(DocumentTest, ClosedDocumentAnswersNoDocument) {

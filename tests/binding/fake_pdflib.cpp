@@ -339,6 +339,27 @@ int PDF_pcos_get_stream_info(PDF* p, int, int* length, const char* optlist,
                : 0;
 }
 
+const char* PDF_pcos_get_keys(PDF* p, int doc, int* count, const char* path,
+                              ...) {
+    va_list arguments;
+    va_start(arguments, path);
+    const std::string formatted = Format(path, arguments);
+    va_end(arguments);
+    Record("PDF_pcos_get_keys " + formatted);
+    *count = 0;
+    if (RaiseRequested(p, "PDF_pcos_get_keys")) return "";
+    if (p->documents.count(doc) == 0) {
+        Raise(p, "PDF_pcos_get_keys", PDF_ValueError, 2100,
+              "Unknown document handle " + std::to_string(doc));
+        return "";
+    }
+    const auto found = fakepdf::state().keyListings.find(formatted);
+    if (found == fakepdf::state().keyListings.end()) return "";
+    *count = found->second.count;
+    p->text = found->second.steps;
+    return p->text.c_str();
+}
+
 const char* PDF_convert_to_unicode(PDF* p, const char* inputformat,
                                    const char* inputstring, int inputlen,
                                    int* outputlen, const char* optlist) {

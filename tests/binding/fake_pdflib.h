@@ -21,6 +21,12 @@ struct Object {
     double length = 0;  // answer of "length:PATH"
 };
 
+// The answer of PDF_pcos_get_keys for a path: the steps and their count.
+struct KeyListing {
+    std::string steps;  // "/Type/Font"
+    int count = 0;
+};
+
 struct Failure {
     int type = 0;  // error type handed to the handler
     int number = 0;
@@ -32,6 +38,8 @@ struct State {
     std::vector<std::string> calls;
     // Objects of the open document, by path.
     std::map<std::string, Object> objects;
+    // Key listings by path; a path without one lists nothing.
+    std::map<std::string, KeyListing> keyListings;
     // Documents that open: UTF-8 file name -> password ("" for none).
     std::map<std::string, std::string> documents;
     // The next call of the named function raises this error.

@@ -82,9 +82,9 @@ def _number_line(record):
     shown = "%.2f" % value
     if ".00" in shown and len(shown) < 10:
         return " %s=<%d:number>%.f (0x%x)\n" % (
-            record["path"], record["type"], value,
+            _shown_path(record["path"]), record["type"], value,
             _int32(value) & 0xFFFFFFFF)
-    return " %s=<%d:number>%s\n" % (record["path"], record["type"], shown)
+    return " %s=<%d:number>%s\n" % (_shown_path(record["path"]), record["type"], shown)
 
 
 def _text_value(record):
@@ -125,6 +125,12 @@ def _stream_value(record, hex_dump):
     return _hex_form(text + b"\0" * (length - len(text)))
 
 
+def _shown_path(path):
+    """A path as the text report prints it: every byte below 0x20 (a name
+    or string value followed as a key) written as \\xNN."""
+    return "".join("\\x%02x" % ord(c) if ord(c) < 0x20 else c for c in path)
+
+
 def as_text(stdout_records, hex_dump=False):
     """The text report (after its three banner lines) that the records
     stand for, as UTF-8 text."""
@@ -135,6 +141,10 @@ def as_text(stdout_records, hex_dump=False):
             continue
         if kind in ("heading", "usage", "empty"):
             out.append(record["text"] + "\n")
+        elif kind == "cut":
+            out.append(" ... the walk stops here: %d paths examined, the most"
+                       " for this document; no object below is shown\n"
+                       % record["examined"])
         elif kind == "keys":
             out.append("%d 個の PDF オブジェクトキーを '%s' からロードしました\n"
                        % (record["count"], record["file"]))
@@ -145,11 +155,11 @@ def as_text(stdout_records, hex_dump=False):
         elif kind == "id":
             text = record["text"]
             out.append("pcosid:%s=%.2f %d %s\n" % (
-                record["path"], record["id"], record["id"],
+                _shown_path(record["path"]), record["id"], record["id"],
                 "(null)" if text is None else text))
         elif kind == "object":
             type_name = record["typeName"]
-            path = record["path"]
+            path = _shown_path(record["path"])
             if type_name == "not defined":
                 out.append(" %s=<not defined>\n" % path)
             elif type_name == "not readable":

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pdflib_binding/kal_pdflib_exception.h"
 #include "tests/report/report_harness.h"
 #include "tool/messages.h"
 
@@ -74,28 +75,42 @@ TEST(DumpHostile, PathsThatWouldNotFitTheWorkBufferAreNotExamined) {
     const std::string fits(16376, 'f');     // "/Root/" + key: 16,382 bytes
     const std::string tooLong(16378, 't');  // 16,384 bytes with the NUL: no
     const std::string longValue(20000, 'v');
-    fake::Document document;
-    document.SetRoot(
-        "/Root", document.Dict({{"Name", document.Name(longValue)},
-                                {"Text", document.String(longValue + "\x01")},
-                                {"After", document.Number(3)}}));
-    TestQuillon quillon;
-    quillon.SetKeys({fits, tooLong, "Name", "Text", "After"});
-    const std::string out = Dump(quillon, document, "/Root");
+    std::string longValueHex;
+    for (int i = 0; i < 20000; ++i) longValueHex += "76 ";
+    // Both walks: the one that asks only the keys the dictionary holds and
+    // the one that tries every key.
+    for (const bool everyKey : {false, true}) {
+        SCOPED_TRACE(everyKey ? "every key" : "held keys");
+        fake::Document document;
+        document.SetRoot(
+            "/Root",
+            document.Dict({{"Name", document.Name(longValue)},
+                           {"Text", document.String(longValue + "\x01")},
+                           {"After", document.Number(3)},
+                           {fits, document.Number(1)},
+                           {tooLong, document.Number(2)}}));
+        TestQuillon quillon;
+        quillon.SetAskEveryKey(everyKey);
+        quillon.SetKeys({fits, tooLong, "Name", "Text", "After"});
+        const std::string out = Dump(quillon, document, "/Root");
 
-    EXPECT_EQ(out,
-              " /Root=<6:dictionary>\n"
-              " /Root/Name=<3:name>" +
-                  longValue +
-                  "\n"
-                  " /Root/Text=<4:string>" +
-                  longValue +
-                  "\x01\n"
-                  " /Root/After=<2:number>3 (0x3)\n");
-    EXPECT_TRUE(Asked(document, "type:/Root/" + fits));
-    EXPECT_FALSE(Asked(document, "type:/Root/" + tooLong));
-    // The follow-up of the long value would not fit either.
-    EXPECT_FALSE(Asked(document, "type:/Root/" + longValue));
+        EXPECT_EQ(out,
+                  " /Root=<6:dictionary>\n"
+                  " /Root/" +
+                      fits +
+                      "=<2:number>1 (0x1)\n"
+                      " /Root/Name=<3:name>" +
+                      longValue +
+                      "\n"
+                      " /Root/Text=<4:string>" +
+                      longValueHex +
+                      "01 \n"
+                      " /Root/After=<2:number>3 (0x3)\n");
+        EXPECT_TRUE(Asked(document, "type:/Root/" + fits));
+        EXPECT_FALSE(Asked(document, "type:/Root/" + tooLong));
+        // The follow-up of the long value would not fit either.
+        EXPECT_FALSE(Asked(document, "type:/Root/" + longValue));
+    }
 }
 
 TEST(DumpHostile, LastKeyKeepsTheStartOfALongPathAndItsSuffixes) {
@@ -148,10 +163,16 @@ TEST(DumpHostile, PathsThatMultiplyEndWithTheBudget) {
     quillon.SetKeys(keys);
     quillon.SetBudget(5000);
     const std::string out = Dump(quillon, document, "/Root");
-    EXPECT_LE(CountLines(out), 5000u);
-    EXPECT_GT(CountLines(out), 100u);
-    // The next outermost call has its own budget.
-    EXPECT_EQ(Dump(quillon, document, "after"), " after=<2:number>1 (0x1)\n");
+    // 5,000 dictionaries, then where the walk stopped.
+    const std::string notice =
+        " ... the walk stops here: 5000 paths examined, the most for this "
+        "document; no object below is shown\n";
+    EXPECT_EQ(CountLines(out), 5001u);
+    ASSERT_GE(out.size(), notice.size());
+    EXPECT_EQ(out.substr(out.size() - notice.size()), notice);
+    EXPECT_TRUE(quillon.WalkCut());
+    // The bound holds for the whole run, not for each outermost call.
+    EXPECT_EQ(Dump(quillon, document, "after"), "");
 }
 
 TEST(DumpHostile, NoEmptyNoticeWhereTheBudgetCutChildrenOff) {
@@ -164,7 +185,41 @@ TEST(DumpHostile, NoEmptyNoticeWhereTheBudgetCutChildrenOff) {
     quillon.SetFlags(Quillon::REPORT_EMPTY);
     quillon.SetBudget(2);  // /Root and /Root/A
     EXPECT_EQ(Dump(quillon, document, "/Root"),
-              " /Root=<6:dictionary>\n /Root/A=<6:dictionary>\n");
+              " /Root=<6:dictionary>\n /Root/A=<6:dictionary>\n"
+              " ... the walk stops here: 2 paths examined, the most for this "
+              "document; no object below is shown\n");
+}
+
+// A path built from a value's bytes names them escaped wherever it is
+// shown: on its line and in lastKey, which the error report and the crash
+// hook print.
+TEST(DumpHostile, ControlBytesOfAPathAreEscapedOnItsLineAndInLastKey) {
+    fake::Document document;
+    fake::Object* bad = document.Number(1);
+    bad->failValues = true;
+    document.SetRoot("/Root", document.Dict({{"S", document.Name("K\x1b"
+                                                                 "c")},
+                                             {"K\x1b"
+                                              "c",
+                                              bad}}));
+    TestQuillon quillon;
+    quillon.SetKeys({"S"});
+    reporttest::OpenFake open(document);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(quillon.DumpObject(open.pdi(), "/Root"), KalPDFlibException);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " /Root=<6:dictionary>\n /Root/S=<3:name>4b 1b 63 \n");
+    EXPECT_STREQ(lastKey, "/Root/K\\x1bc (2)");
+
+    // The pcosid line shows the path escaped and the value in hexadecimal.
+    fake::Document idDocument;
+    idDocument.SetRoot("s\x1b", idDocument.String("a\x1b" "b"));
+    TestQuillon withIds;
+    withIds.SetFlags(Quillon::SHOW_PCOSID);
+    EXPECT_EQ(Dump(withIds, idDocument, "s\x1b"),
+              "pcosid:s\\x1b=-1.00 -1 61 1b 62 \n"
+              " s\\x1b=<4:string>61 1b 62 \n");
 }
 
 TEST(DumpHostile, HugeStreamShowsOnlyItsLength) {

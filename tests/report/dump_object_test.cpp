@@ -120,10 +120,13 @@ TEST(DumpFormats, TextsAndTheirHexadecimalForm) {
         std::string shown;
     };
     const std::string longControl = std::string(5460, 'a') + "\x01";
-    const std::string tooLongForHex = std::string(5461, 'a') + "\x01";
+    const std::string longerControl = std::string(20000, 'a') + "\x1b";
     std::string longControlHex;
     for (std::size_t i = 0; i < 5460; ++i) longControlHex += "61 ";
     longControlHex += "01 ";
+    std::string longerControlHex;
+    for (std::size_t i = 0; i < 20000; ++i) longerControlHex += "61 ";
+    longerControlHex += "1b ";
     const Case cases[] = {
         {4, "a\tb", "61 09 62 "},
         {4, "a\nb", "a\nb"},                        // LF is no control byte
@@ -133,8 +136,10 @@ TEST(DumpFormats, TextsAndTheirHexadecimalForm) {
         {3, "\x1f", "1f "},
         {1, "true", "true"},
         {4, "", ""},
-        {4, longControl, longControlHex},   // 5,461 bytes: 3n < 16,384
-        {4, tooLongForHex, tooLongForHex},  // 5,462 bytes: shown raw
+        {4, longControl, longControlHex},  // fits the work buffer
+        // Longer than the work buffer holds in hexadecimal: still never
+        // raw, whatever its length.
+        {4, longerControl, longerControlHex},
     };
     const char* names[] = {"", "boolean", "", "name", "string"};
     for (const Case& c : cases) {
@@ -309,6 +314,9 @@ TEST(DumpStreams, ValueShownByLengthTextAndFlags) {
     const std::string hundred(100, 'x');
     const std::string big(20000, 'y');
     const std::string control6000 = std::string(6000, 'z') + '\x01';
+    std::string control6000Hex;
+    for (int i = 0; i < 6000; ++i) control6000Hex += "7a ";
+    control6000Hex += "01 ";
     std::string padded = "61 62 63 ";
     for (int i = 3; i < 40; ++i) padded += "00 ";
     const Case cases[] = {
@@ -327,8 +335,11 @@ TEST(DumpStreams, ValueShownByLengthTextAndFlags) {
          "<7:stream(5)>61 62 00 00 00 "},
         {"abc", 40, 65535, 0, 7, "<7:stream(40)>" + padded},
         {big, -1, 65535, 0, 7, "<7:stream(20000)>"},  // past the buffer
-        {control6000, -1, 65535, 0, 7,
-         "<7:stream(6001)>" + std::string(6000, 'z') + '\x01'},
+        // A control byte: hexadecimal whatever the length.
+        {control6000, -1, 65535, 0, 7, "<7:stream(6001)>" + control6000Hex},
+        // Without one, HEX_DUMP keeps to what the work buffer holds.
+        {std::string(6000, 'z'), -1, 65535, Quillon::HEX_DUMP, 7,
+         "<7:stream(6000)>" + std::string(6000, 'z')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 40));
@@ -385,6 +396,12 @@ TEST(DumpRecursion, EveryLevelGoesThroughTheVirtualOperation) {
         "a", document.Array({document.Dict({{"Type", document.Name("X")}})}));
     RecordingQuillon quillon;
     quillon.SetKeys({"Type"});
+    Dump(quillon, document, "a");
+    EXPECT_EQ(quillon.paths,
+              (std::vector<std::string>{"a", "a[0]", "a[0]/Type", "a[0]/X"}));
+    // The walk that tries every key goes below the name as well.
+    quillon.paths.clear();
+    quillon.SetAskEveryKey(true);
     Dump(quillon, document, "a");
     EXPECT_EQ(quillon.paths,
               (std::vector<std::string>{"a", "a[0]", "a[0]/Type", "a[0]/X",

@@ -29,6 +29,7 @@ struct Object {
     double id = -1;           // the pcosid answer
     bool failValues = false;  // every value query raises a runtime error
     bool failType = false;    // the type query raises a runtime error
+    bool failKeys = false;    // the key listing cannot tell (count -1)
     std::map<std::string, Object*> entries;  // dictionaries and streams
     std::vector<Object*> items;              // arrays
 };

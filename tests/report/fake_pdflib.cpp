@@ -310,6 +310,44 @@ int PDF_pcos_get_stream_info(PDF* p, int, int* length, const char*,
 
 // Copies UTF-8 (or any) input; bytes 0xFE and 0xFF, which UTF-8 never
 // holds, make the conversion give no text, as binary data does.
+const char* PDF_pcos_get_keys(PDF* p, int, int* count, const char* path, ...) {
+    va_list arguments;
+    va_start(arguments, path);
+    const std::string query = fake::Format(path, arguments);
+    va_end(arguments);
+    if (installed->recordQueries) installed->queries.push_back("keys:" + query);
+    *count = 0;
+    p->text.clear();
+    const Object* object = installed->Resolve(query);
+    if (object == nullptr ||
+        (object->type != 6 && object->type != 7 && object->type != 8)) {
+        return p->text.c_str();
+    }
+    if (object->failKeys) {
+        *count = -1;
+        return p->text.c_str();
+    }
+    // Each key as a step that reads back as the key: its '#', '/' and '['
+    // bytes as #xx.
+    for (const auto& entry : object->entries) {
+        p->text += '/';
+        for (const char c : entry.first) {
+            if (c == '#' || c == '/' || c == '[') {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "#%02X",
+                              static_cast<unsigned char>(c));
+                p->text += escaped;
+            } else {
+                p->text += c;
+            }
+        }
+        ++*count;
+    }
+    return p->text.c_str();
+}
+
+// Copies UTF-8 (or any) input; bytes 0xFE and 0xFF, which UTF-8 never
+// holds, make the conversion give no text, as binary data does.
 const char* PDF_convert_to_unicode(PDF* p, const char*, const char* input,
                                    int inputlen, int* outputlen, const char*) {
     const std::size_t size = inputlen == 0

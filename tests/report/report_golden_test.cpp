@@ -301,7 +301,8 @@ TEST(ReportHostile, LongKeysAndValuesEndInOrder) {
     ExpectPageBlockAtEnd(r);
     EXPECT_NE(r.out.find(" /Root/Long/Name=<3:name>" + longName + "\n"),
               std::string::npos);
-    EXPECT_NE(r.out.find(" /Root/Long/Text=<4:string>\x01ttt"),
+    // A text with control bytes shows in hexadecimal whatever its length.
+    EXPECT_NE(r.out.find(" /Root/Long/Text=<4:string>01 74 74 74 "),
               std::string::npos);
     // The document's long key is reached by index.
     EXPECT_NE(r.out.find(" /Root/Long/Keys[0]=<2:number>7 (0x7)\n"),
@@ -328,3 +329,244 @@ TEST(ReportHostile, HundredMegabyteStreamShowsItsLength) {
 }
 
 }  // namespace
+
+// ---- The walk budget: one bound for the whole run ----
+
+namespace budget {
+
+// The report's exit status, standard error and last lines, for reports too
+// long to hold: standard output goes through tail.
+ProcessResult QuillonTail(const std::vector<std::string>& arguments,
+                          int lines) {
+    std::string command = "set -o pipefail; '" + std::string(QUILLON_EXE) + "'";
+    for (const std::string& argument : arguments) {
+        command += " '" + argument + "'";
+    }
+    command += " | tail -n " + std::to_string(lines);
+    return RunProcess("/bin/bash", {"-c", command});
+}
+
+// Sizes as the tool sizes its budget; kept here so that a change of the
+// bound shows in this test.
+constexpr unsigned long long kFloor = 200000;
+constexpr unsigned long long kPerByte = 64;
+
+std::string CutNotice(unsigned long long paths) {
+    return " ... the walk stops here: " + std::to_string(paths) +
+           " paths examined, the most for this document; no object below "
+           "is shown\n";
+}
+
+// A dictionary whose twelve keys of the default list all lead back to it,
+// reached from the catalog and from each of `pages` pages.
+std::string LoopDocument(const std::string& name, int pages) {
+    std::string kids;
+    std::string objects;
+    for (int i = 0; i < pages; ++i) {
+        const int page = 10 + i;
+        kids += std::to_string(page) + " 0 R ";
+        objects += std::to_string(page) +
+                   " 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 "
+                   "100] /Resources 4 0 R >>\nendobj\n";
+    }
+    std::string loop = "4 0 obj\n<<";
+    for (const char* key :
+         {"Type", "Subtype", "S", "Title", "Author", "Subject", "Keywords",
+          "Creator", "Producer", "Metadata", "Version", "Lang"}) {
+        loop += std::string(" /") + key + " 4 0 R";
+    }
+    loop += " >>\nendobj\n";
+    return WritePdf(name,
+                    "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /OpenAction 4 0 "
+                    "R >>\nendobj\n2 0 obj\n<< /Type /Pages /Kids [" +
+                        kids + "] /Count " + std::to_string(pages) +
+                        " >>\nendobj\n" + loop + objects +
+                        "trailer\n<< /Size " + std::to_string(10 + pages) +
+                        " /Root 1 0 R >>\n");
+}
+
+}  // namespace budget
+
+TEST(ReportBudget, PathsThatMultiplyEndTheRunWithACutOfItsOwn) {
+    // One page or three: the bound is the run's, so the pages that follow
+    // the cut add nothing (each would otherwise walk as long again).
+    for (const int pages : {1, 3}) {
+        SCOPED_TRACE(std::to_string(pages) + " pages");
+        const std::string pdf = budget::LoopDocument(
+            "budget-loop-" + std::to_string(pages) + ".pdf", pages);
+        const auto size =
+            static_cast<unsigned long long>(std::filesystem::file_size(pdf));
+        const unsigned long long bound =
+            budget::kFloor + budget::kPerByte * size;
+        const ProcessResult r = budget::QuillonTail({pdf}, pages + 2);
+        EXPECT_EQ(r.status, 6);
+        EXPECT_EQ(r.err, "ERROR: the report is cut short: the walk examined " +
+                             std::to_string(bound) +
+                             " paths, the most for this document\r\n");
+        std::string tail = budget::CutNotice(bound) + "Page information (" +
+                           std::to_string(pages) + " pages)\n";
+        for (int i = 1; i <= pages; ++i) {
+            tail += std::to_string(i) + "/" + std::to_string(pages) +
+                    " 200.00, 100.00\n";
+        }
+        EXPECT_EQ(r.out, tail);
+    }
+}
+
+// Real documents never come near the bound: a name tree and an outline of
+// a million entries and a page of a million annotations are reported whole.
+TEST(ReportBudget, MillionEntryDocumentsAreReportedWhole) {
+#ifdef QUILLON_SANITIZED_BUILD
+    // qpdf alone takes minutes over a million objects under the sanitizers;
+    // the plain build runs it.
+    GTEST_SKIP() << "a million entries are too slow under the sanitizers";
+#endif
+    constexpr int kEntries = 1000000;
+    struct Case {
+        const char* name;
+        std::string catalogEntries;  // after /Pages
+        std::string pageEntries;     // of the one page
+        std::string objects;         // numbered from 10
+        std::string lastLine;
+    };
+    std::vector<Case> cases(3);
+
+    // Named destinations in leaves of a thousand.
+    Case& names = cases[0];
+    names.name = "budget-names.pdf";
+    names.catalogEntries = "/Names << /Dests 5 0 R >>";
+    std::string kids;
+    for (int leaf = 0; leaf < kEntries / 1000; ++leaf) {
+        std::string entries;
+        for (int i = leaf * 1000; i < (leaf + 1) * 1000; ++i) {
+            char key[16];
+            std::snprintf(key, sizeof key, "d%07d", i);
+            entries += std::string("(") + key + ") [0 /Fit] ";
+        }
+        names.objects += std::to_string(10 + leaf) + " 0 obj\n<< /Names [" +
+                         entries + "] >>\nendobj\n";
+        kids += std::to_string(10 + leaf) + " 0 R ";
+    }
+    names.objects += "5 0 obj\n<< /Kids [" + kids + "] >>\nendobj\n";
+    names.lastLine = " names/Dests[999999]/value[1]=<3:name>Fit\n";
+
+    // Outline items, each the next one's sibling.
+    Case& outline = cases[1];
+    outline.name = "budget-outline.pdf";
+    outline.catalogEntries = "/Outlines 5 0 R";
+    outline.objects = "5 0 obj\n<< /First 10 0 R /Last " +
+                      std::to_string(10 + kEntries - 1) + " 0 R >>\nendobj\n";
+    for (int i = 0; i < kEntries; ++i) {
+        outline.objects += std::to_string(10 + i) + " 0 obj\n<< /Title (" +
+                           std::to_string(i) + ") /Parent 5 0 R";
+        if (i + 1 < kEntries) {
+            outline.objects += " /Next " + std::to_string(11 + i) + " 0 R";
+        }
+        outline.objects += " >>\nendobj\n";
+    }
+    outline.lastLine = " bookmarks[999999]/destpage=<2:number>0 (0x0)\n";
+
+    // One page, a million link annotations.
+    Case& annots = cases[2];
+    annots.name = "budget-annots.pdf";
+    annots.pageEntries = " /Annots [";
+    for (int i = 0; i < kEntries; ++i)
+        annots.pageEntries += "<</Subtype/Link>>";
+    annots.pageEntries += "]";
+    annots.lastLine = " pages[0]/Annots[999999]/Subtype=<3:name>Link\n";
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = WritePdf(
+            c.name, "1 0 obj\n<< /Type /Catalog /Pages 2 0 R " +
+                        c.catalogEntries +
+                        " >>\nendobj\n2 0 obj\n<< /Type /Pages /Kids [3 0 R] "
+                        "/Count 1 >>\nendobj\n3 0 obj\n<< /Type /Page /Parent "
+                        "2 0 R /MediaBox [0 0 200 100]" +
+                        c.pageEntries + " >>\nendobj\n" + c.objects +
+                        "trailer\n<< /Size " +
+                        std::to_string(c.objects.empty() ? 4 : 10 + kEntries) +
+                        " /Root 1 0 R >>\n");
+        const ProcessResult r = budget::QuillonTail({pdf}, 400);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(c.lastLine), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("the walk stops here"), std::string::npos);
+        std::filesystem::remove(pdf);
+        std::filesystem::remove(std::string(c.name) + ".in");
+    }
+}
+
+// ---- No byte below 0x20 from a document or an argument reaches the
+// terminal raw ----
+
+namespace terminal {
+
+// The bytes below 0x20 other than LF and CR in `text`, as a readable list.
+std::string ControlBytesIn(const std::string& text) {
+    std::string found;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && c != '\n' && c != '\r') {
+            found += "\\x" + std::to_string(byte) + " ";
+        }
+    }
+    return found;
+}
+
+}  // namespace terminal
+
+TEST(ReportTerminal, PathsAndValuesFromTheDocumentAreEscaped) {
+    // A name that names a sibling key holding ESC c (reset), and an /Info
+    // title (UTF-16) that would set the window title and clear the screen,
+    // longer than the work buffer's hexadecimal room.
+    const std::string titleText =
+        "\x1b]0;owned\x07\x1b[2J" + std::string(6000, 'x');
+    std::string title = "FEFF";
+    for (const char c : titleText) {
+        char unit[8];
+        std::snprintf(unit, sizeof unit, "00%02X",
+                      static_cast<unsigned char>(c));
+        title += unit;
+    }
+    const std::string pdf = WritePdf(
+        "terminal-paths.pdf",
+        "1 0 obj\n<< /Type /Catalog /Pages 2 0 R /S /K#1bc /K#1bc (k) "
+        ">>\nendobj\n" +
+            std::string(kOnePage) + "4 0 obj\n<< /Title <" + title +
+            "> >>\nendobj\ntrailer\n<< /Size 5 /Root 1 0 R /Info 4 0 R "
+            ">>\n");
+    const ProcessResult r = Quillon({pdf});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(terminal::ControlBytesIn(r.out), "");
+    EXPECT_EQ(terminal::ControlBytesIn(r.err), "");
+    EXPECT_NE(r.out.find(" /Root/S=<3:name>4b 1b 63 \n"
+                         " /Root/K\\x1bc=<4:string>k\n"),
+              std::string::npos)
+        << r.out;
+    std::string titleHex = "1b 5d 30 3b 6f 77 6e 65 64 07 1b 5b 32 4a ";
+    for (int i = 0; i < 6000; ++i) titleHex += "78 ";
+    EXPECT_NE(r.out.find(" /Info/Title=<4:string>" + titleHex + "\n"),
+              std::string::npos);
+}
+
+TEST(ReportTerminal, KeyFileNameIsEscapedInItsMessages) {
+    const std::string pdf = WritePdf(
+        "terminal-keys.pdf",
+        "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n" +
+            std::string(kOnePage) + "trailer\n<< /Size 4 /Root 1 0 R >>\n");
+    // Missing: the error names the file with its ESC escaped.
+    const ProcessResult missing = Quillon({"-k=absent\x1b[2J.txt", pdf});
+    EXPECT_EQ(missing.status, 255);
+    EXPECT_EQ(terminal::ControlBytesIn(missing.out + missing.err), "");
+    EXPECT_NE(missing.err.find("absent\\x1b[2J.txt"), std::string::npos)
+        << missing.err;
+    // Present, with -d: the line that counts the keys names it escaped.
+    const std::string keys = "keys\x07\x1b]0;t.txt";
+    std::ofstream(keys, std::ios::binary) << "Type\n";
+    const ProcessResult debug = Quillon({"-d", "-k=" + keys, pdf});
+    EXPECT_EQ(debug.status, 0) << debug.err;
+    EXPECT_EQ(terminal::ControlBytesIn(debug.out + debug.err), "");
+    EXPECT_NE(debug.out.find("keys\\x07\\x1b]0;t.txt"), std::string::npos)
+        << debug.out;
+}

@@ -22,7 +22,9 @@ namespace reporttest {
 
 class TestQuillon : public Quillon {
 public:
-    TestQuillon() : Quillon(1, kArguments) {}
+    // A budget of its own, so that no test sees the queries that size it
+    // from the document.
+    TestQuillon() : Quillon(1, kArguments) { dumpBudget = 20000000; }
     // The key list belongs to the test, not to CloseLibrary.
     ~TestQuillon() override {
         keyList = nullptr;
@@ -35,10 +37,15 @@ public:
         for (std::string& key : keys_) pointers_.push_back(&key[0]);
         keyList = pointers_.empty() ? nullptr : pointers_.data();
         keyCount = static_cast<std::uint16_t>(pointers_.size());
+        KeyListChanged();
     }
+    // Every key of the list under every dictionary, stream, name and
+    // string, as SHOW_UNDEFINED asks.
+    void SetAskEveryKey(bool every) { askEveryKey = every; }
     void SetFlags(std::uint16_t flags) { displayFlags = flags; }
     void SetDumpLimit(std::uint16_t limit) { dumpLimit = limit; }
-    void SetBudget(std::uint32_t budget) { dumpBudget = budget; }
+    void SetBudget(std::uint64_t budget) { dumpBudget = budget; }
+    bool WalkCut() const { return walkCut; }
     void SetDocument(const char* name) {
         std::snprintf(pdfName, sizeof pdfName, "%s", name);
     }
