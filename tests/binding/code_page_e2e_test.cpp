@@ -11,13 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/binding/locale_run.h"
 #include "tests/support/run_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::AfterHeader;
+using testsupport::Header;
 using testsupport::ProcessOptions;
 using testsupport::ProcessResult;
+using testsupport::RunInLocale;
 using testsupport::RunProcess;
 
 // One text in both encodings of the command line.
@@ -44,20 +48,7 @@ ProcessResult RunIn(const Locale& locale,
                     const std::vector<std::string>& arguments,
                     const std::string& workingDirectory = "",
                     const std::string& program = QUILLON_EXE) {
-    ProcessOptions options;
-    options.env = {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", locale.lang}};
-    options.workingDirectory = workingDirectory;
-    return RunProcess(program, arguments, options);
-}
-
-std::string Header(const std::string& out) {
-    std::size_t end = 0;
-    for (int line = 0; line < 3; ++line) {
-        end = out.find('\n', end);
-        if (end == std::string::npos) return out;
-        ++end;
-    }
-    return out.substr(0, end);
+    return RunInLocale(program, arguments, locale.lang, workingDirectory);
 }
 
 // The line of the report that starts with `start`, or "" when none does.

@@ -10,13 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/binding/locale_run.h"
 #include "tests/support/run_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::AfterHeader;
+using testsupport::Header;
 using testsupport::ProcessOptions;
 using testsupport::ProcessResult;
+using testsupport::RunInLocale;
 using testsupport::RunProcess;
 
 struct Locale {
@@ -53,23 +57,7 @@ std::string KeysLoaded(bool is932, int count, const std::string& path) {
 ProcessResult RunQuillon(const std::string& program,
                          const std::vector<std::string>& arguments,
                          const char* lang) {
-    ProcessOptions options;
-    options.env = {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", lang}};
-    return RunProcess(program, arguments, options);
-}
-
-// The banner, the legal notice and the library's version line.
-std::string Header(const std::string& out) {
-    std::size_t end = 0;
-    for (int line = 0; line < 3; ++line) {
-        end = out.find('\n', end);
-        if (end == std::string::npos) return out;
-        ++end;
-    }
-    return out.substr(0, end);
-}
-std::string AfterHeader(const std::string& out) {
-    return out.substr(Header(out).size());
+    return RunInLocale(program, arguments, lang);
 }
 
 class BindingEndToEnd : public ::testing::Test {
