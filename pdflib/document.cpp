@@ -192,7 +192,7 @@ std::unique_ptr<Document> Document::Open(const std::string& name,
     CannotOpen(PDF_E_PASSWORD_WRONG, name, "the password is wrong");
 }
 
-bool Document::OpensWithoutPassword() {
+bool Document::UserPasswordIsEmpty() {
     QPDF probe;
     auto logger = QPDFLogger::create();
     logger->setInfo(logger->discard());
@@ -201,7 +201,9 @@ bool Document::OpensWithoutPassword() {
     probe.setLogger(logger);
     try {
         probe.processFile(nativeName_.c_str(), "");
-        return true;
+        // An empty owner password opens the file as well; only the user
+        // password's own match says that it is empty.
+        return probe.userPasswordMatched();
     } catch (const std::exception&) {
         return false;
     }
@@ -320,7 +322,7 @@ NodePtr Document::MakePseudo(const std::string& name) {
         return text(Conformance(XmpMetadata(pdf), pdf, name));
     }
     if (name == "encrypt") {
-        return EncryptionNode(pdf, [this] { return OpensWithoutPassword(); });
+        return EncryptionNode(pdf, [this] { return UserPasswordIsEmpty(); });
     }
     if (name == "pages") return PagesNode();
 

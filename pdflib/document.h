@@ -74,7 +74,9 @@ private:
     NodePtr PagesNode();
     NodePtr PageNode(std::size_t index);
     NodePtr NumberNode(double value);
-    bool OpensWithoutPassword();
+    // Whether the empty password is the user password of this file (not
+    // only its owner password): opens a second copy to try it.
+    bool UserPasswordIsEmpty();
 
     Log& log_;
     WarningList& warnings_;

@@ -166,7 +166,7 @@ std::string Conformance(const std::string& xmp, QPDF& pdf,
 }
 
 NodePtr EncryptionNode(QPDF& pdf,
-                       const std::function<bool()>& emptyUserPasswordOpens) {
+                       const std::function<bool()>& userPasswordIsEmpty) {
     int R = 0;
     int P = 0;
     int V = 0;
@@ -203,7 +203,12 @@ NodePtr EncryptionNode(QPDF& pdf,
             keyLength = 128;
             description = "AES-128";
         } else if (method == QPDF::e_rc4 || method == QPDF::e_none) {
-            keyLength = V == 1 ? 40 : (V >= 4 ? 128 : length);
+            // The key qpdf decrypts with tells its length even where /Length
+            // is missing or misspelt (qpdf then takes 128 bits for R3).
+            const std::size_t keyBytes = pdf.getEncryptionKey().size();
+            keyLength = keyBytes > 0 && keyBytes <= 32
+                            ? static_cast<int>(keyBytes * 8)
+                            : (V == 1 ? 40 : (V >= 4 ? 128 : length));
             if (keyLength <= 40) {
                 algorithm = 1;
                 keyLength = 40;
@@ -224,7 +229,7 @@ NodePtr EncryptionNode(QPDF& pdf,
         // The owner password reveals the user password of R2-R4; for R5
         // and R6 only trying the empty one tells.
         user = R < 5 ? pdf.getTrimmedUserPassword().empty()
-                     : emptyUserPasswordOpens();
+                     : userPasswordIsEmpty();
     }
 
     auto node = Node::MakeDict();

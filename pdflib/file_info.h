@@ -32,12 +32,12 @@ std::string Conformance(const std::string& xmp, QPDF& pdf,
 // The catalog's metadata stream, decoded (at most a few MiB), or "".
 std::string XmpMetadata(QPDF& pdf);
 
-// The "encrypt" pseudo dictionary. `emptyUserPasswordOpens` tells whether
-// the file opens without a password; it is asked only when the document
-// was opened with the owner password and the user password cannot be
-// recovered from it (R5, R6).
+// The "encrypt" pseudo dictionary. `userPasswordIsEmpty` tells whether the
+// empty password matches the user password; it is asked only when the
+// document was opened with the owner password and the user password cannot
+// be recovered from it (R5, R6).
 NodePtr EncryptionNode(QPDF& pdf,
-                       const std::function<bool()>& emptyUserPasswordOpens);
+                       const std::function<bool()>& userPasswordIsEmpty);
 
 }  // namespace pdflib
 

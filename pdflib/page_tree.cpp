@@ -7,12 +7,8 @@
 
 namespace pdflib {
 
-namespace {
-
 // The object numbers met so far: a bit per number the cross-reference
 // table knows, a set for any beyond.
-}  // namespace
-
 class PageTreeWalk::Visited {
 public:
     explicit Visited(std::size_t count) : bits_(count + 1, false) {}
@@ -24,6 +20,14 @@ public:
             return true;
         }
         return others_.insert(id).second;
+    }
+    void Erase(QPDFObjGen id) {
+        const auto n = static_cast<std::size_t>(id.getObj());
+        if (id.getObj() > 0 && n < bits_.size() && id.getGen() == 0) {
+            bits_[n] = false;
+        } else {
+            others_.erase(id);
+        }
     }
 
 private:
@@ -113,7 +117,13 @@ PageTreeWalk::~PageTreeWalk() = default;
 
 void PageTreeWalk::Visit(QPDFObjectHandle node, const Shared& inherited,
                          bool kid) {
-    if (node.isIndirect() && !visited_->Insert(node.getObjGen())) return;
+    // A node met before is walked again where it is listed again (a page
+    // listed twice is two pages), up to a bound that keeps a tree of shared
+    // nodes, each listed twice by the one above, from growing without end.
+    if (node.isIndirect() && !seen_->Insert(node.getObjGen()) &&
+        ++repeats_ > kRepeatLimit) {
+        return;
+    }
     bool dictionary = false;
     bool unreadable = false;
     try {
@@ -126,7 +136,12 @@ void PageTreeWalk::Visit(QPDFObjectHandle node, const Shared& inherited,
     if (unreadable && kid) AddPage(node, inherited, true);
     if (!dictionary) return;
     if (IsPagesNode(node)) {
+        // A node inside itself is a loop: its second listing is left out.
+        if (node.isIndirect() && !ancestors_->Insert(node.getObjGen())) {
+            return;
+        }
         Frame frame;
+        if (node.isIndirect()) frame.id = node.getObjGen();
         frame.kids = node.getKey("/Kids");
         frame.count = frame.kids.isArray() ? frame.kids.getArrayNItems() : 0;
         InheritedEntries own;
@@ -165,13 +180,15 @@ void PageTreeWalk::AddPage(QPDFObjectHandle page, const Shared& inherited,
 void PageTreeWalk::WalkTo(std::size_t count) {
     if (done_ || pages_.size() >= count) return;
     try {
-        if (!visited_) {
+        if (!seen_) {
             // The trailer's /Size bounds the object numbers of a sound
             // file; qpdf's own count would resolve every object first.
             QPDFObjectHandle size = pdf_.getTrailer().getKey("/Size");
             const long long n = size.isInteger() ? size.getIntValue() : 0;
-            visited_ = std::make_unique<Visited>(
-                n > 0 && n < (1LL << 24) ? static_cast<std::size_t>(n) : 0);
+            const std::size_t known =
+                n > 0 && n < (1LL << 24) ? static_cast<std::size_t>(n) : 0;
+            seen_ = std::make_unique<Visited>(known);
+            ancestors_ = std::make_unique<Visited>(known);
             QPDFObjectHandle root = pdf_.getTrailer().getKey("/Root");
             if (root.isDictionary()) {
                 Visit(root.getKey("/Pages"),
@@ -181,6 +198,7 @@ void PageTreeWalk::WalkTo(std::size_t count) {
         while (!stack_.empty() && pages_.size() < count) {
             Frame& top = stack_.back();
             if (top.next >= top.count) {
+                if (top.id.isIndirect()) ancestors_->Erase(top.id);
                 stack_.pop_back();
                 continue;
             }
@@ -198,7 +216,8 @@ void PageTreeWalk::WalkTo(std::size_t count) {
     }
     if (stack_.empty()) {
         done_ = true;
-        visited_.reset();
+        seen_.reset();
+        ancestors_.reset();
         stack_.shrink_to_fit();
     }
 }

@@ -42,10 +42,13 @@ struct PageEntry {
 
 // The pages in document order, found as they are asked for, so that a
 // query of the first page of a large document reads only what leads to it.
-// A node met a second time (a loop, or a page listed twice) is skipped;
-// kids that are not dictionaries are skipped, but for a reference to an
-// object that cannot be read, which still stands for a page (it is counted,
-// and marked unreadable). Never throws for damaged data.
+// A page or node listed twice counts twice, in document order, each time
+// with what its parent of that listing passes on; a node listed inside
+// itself (a loop) is left out there, and repeats stop counting beyond
+// kRepeatLimit visits of nodes already met. Kids that are not dictionaries are
+// skipped, but for a reference to an object that cannot be read, which still
+// stands for a page (it is counted, and marked unreadable). Never throws for
+// damaged data.
 class PageTreeWalk {
 public:
     explicit PageTreeWalk(QPDF& pdf);
@@ -65,6 +68,7 @@ private:
         int count = 0;
         int next = 0;
         Shared inherited;  // what its kids inherit
+        QPDFObjGen id;     // the node's own, when it is an indirect object
     };
     class Visited;
 
@@ -75,7 +79,14 @@ private:
                  bool unreadable);
 
     QPDF& pdf_;
-    std::unique_ptr<Visited> visited_;  // set while the walk goes on
+    // Bounds the walk of a tree whose nodes are shared, each listed twice by
+    // the one above: far beyond any real document's repeated pages.
+    static constexpr std::size_t kRepeatLimit = 1000000;
+
+    // Both set while the walk goes on.
+    std::unique_ptr<Visited> seen_;       // every node met so far
+    std::unique_ptr<Visited> ancestors_;  // the page tree nodes above
+    std::size_t repeats_ = 0;             // visits of nodes met before
     std::vector<Frame> stack_;
     std::vector<PageEntry> pages_;
     bool done_ = false;

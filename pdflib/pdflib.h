@@ -10,7 +10,15 @@
  * the pseudo keys "width" and "height". A page whose object cannot be read
  * (nested too deep, in a broken object stream, missing) still counts: it
  * has only the inherited entries, the size they give, and the pseudo key
- * "unreadable" (true); no readable page has that key.
+ * "unreadable" (true); no readable page has that key. A page listed twice
+ * in the page tree (or under a node listed twice) is two pages, each with
+ * what its parents of that listing pass on; a node listed inside itself (a
+ * loop) is left out there.
+ *
+ * Encryption: "encrypt/keylen" is the length of the key that decrypts the
+ * file (a missing /Length does not make an RC4 key 40 bits);
+ * "encrypt/user" is true when the user password opened the file or is
+ * empty, never because the owner password is empty.
  *
  * Ownership: texts and buffers returned by the library stay the library's.
  * A returned text stays valid at least until the next call of the same

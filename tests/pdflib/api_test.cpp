@@ -131,7 +131,7 @@ TEST(Api, TheHandlerMayThrowFromEveryDepth) {
         EXPECT_THROW(lib.Open(Fixture("lib-pages.pdf"), "password"),
                      LibraryError);
     }
-    EXPECT_EQ(lib.Number(doc, "length:pages"), 4);  // still usable
+    EXPECT_EQ(lib.Number(doc, "length:pages"), 6);  // still usable
 }
 
 TEST(ApiDeathTest, DefaultHandlerPrintsAndExits) {

@@ -81,11 +81,11 @@ TEST(Document, SeveralDocumentsAtOnce) {
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 1);
     EXPECT_EQ(lib.Number(a, "length:pages"), 1);
-    EXPECT_EQ(lib.Number(b, "length:pages"), 4);
+    EXPECT_EQ(lib.Number(b, "length:pages"), 6);
     PDF_close_pdi_document(lib, a);
     EXPECT_THROW(lib.Type(a, "pages"), LibraryError);  // a closed handle
     EXPECT_EQ(PDF_get_errnum(lib), PDF_E_BAD_HANDLE);
-    EXPECT_EQ(lib.Number(b, "length:pages"), 4);
+    EXPECT_EQ(lib.Number(b, "length:pages"), 6);
     EXPECT_EQ(lib.Open(Fixture("lib-tagged.pdf")), 0);  // the free slot again
     EXPECT_THROW(PDF_close_pdi_document(lib, 7), LibraryError);
     EXPECT_THROW(PDF_close_pdi_document(lib, -1), LibraryError);

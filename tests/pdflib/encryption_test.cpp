@@ -1,6 +1,9 @@
 // Encrypted documents made with qpdf: passwords, the "encrypt" pseudo
 // object, access mode, and decrypted stream data.
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+
+#include <cstdlib>
 
 #include "test_documents.h"
 
@@ -64,21 +67,80 @@ TEST(Encryption, NotEncrypted) {
     EXPECT_EQ(lib.Type(doc, "/Encrypt"), 0);
 }
 
-TEST(Encryption, EmptyUserPasswordOpensWithoutOne) {
-    const std::string file = ScratchPath("enc-empty-user.pdf");
+// What qpdf itself says of a file opened with `password`: which of the two
+// passwords matched.
+struct Matched {
+    bool user, owner;
+};
+Matched QpdfMatched(const std::string& file, const std::string& password) {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(file.c_str(), password.c_str());
+    return {pdf.userPasswordMatched(), pdf.ownerPasswordMatched()};
+}
+
+// An empty user password, or an empty owner password only (qpdf makes the
+// latter for R6 alone: for R2-R4 it takes the user password as the owner
+// password when none is given). `user`: opened with the user password, or
+// the user password is empty; an empty owner password is neither.
+TEST(Encryption, EmptyPasswordsAreToldApart) {
+    struct Case {
+        const char* user;
+        const char* owner;
+        const char* bits;
+        const char* password;  // what the document is opened with
+        bool master, userAccess;
+    } cases[] = {
+        {"", "owner", "128 --use-aes=y", "", false, true},
+        {"", "owner", "128 --use-aes=y", "owner", true, true},
+        {"", "owner", "256", "", false, true},
+        {"", "owner", "256", "owner", true, true},
+        {"user", "", "256 --allow-insecure", "", true, false},
+        {"user", "", "256 --allow-insecure", "user", false, true},
+    };
     MakeDocument(ScratchPath("plain-for-empty.pdf"), "q Q");
-    ASSERT_EQ(std::system(("qpdf --encrypt '' owner 256 -- " +
-                           ScratchPath("plain-for-empty.pdf") + " " + file)
-                              .c_str()),
-              0);
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string file =
+            ScratchPath("enc-empty-" + std::to_string(n++) + ".pdf");
+        ASSERT_EQ(std::system(("qpdf --allow-weak-crypto --encrypt '" +
+                               std::string(c.user) + "' '" + c.owner + "' " +
+                               c.bits + " -- " +
+                               ScratchPath("plain-for-empty.pdf") + " " + file)
+                                  .c_str()),
+                  0);
+        SCOPED_TRACE(file + " opened with '" + c.password + "'");
+        Library lib;
+        const int doc =
+            lib.Open(file, std::string("password={") + c.password + "}");
+        EXPECT_EQ(lib.Number(doc, "encrypt/master"), c.master);
+        EXPECT_EQ(lib.Number(doc, "encrypt/user"), c.userAccess);
+        const Matched qpdf = QpdfMatched(file, c.password);
+        EXPECT_EQ(qpdf.owner, c.master);
+        EXPECT_EQ(qpdf.user || QpdfMatched(file, "").user, c.userAccess);
+    }
+}
+
+// An RC4 dictionary whose /Length is misspelt: qpdf decrypts with a
+// 128-bit key (R3), and that is the length told.
+TEST(Encryption, KeyLengthIsTheOneThatDecrypts) {
+    const std::string file = MakeDocument(ScratchPath("enc-no-length.pdf"),
+                                          "BT (secret) Tj ET", "R3");
+    std::string bytes = ReadFile(file);
+    const std::size_t at = bytes.find("/Length 128");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 7, "/Lenxxx");
+    WriteFile(file, bytes);
     Library lib;
-    const int doc = lib.Open(file);
-    EXPECT_EQ(lib.Number(doc, "encrypt/user"), 1);
-    EXPECT_EQ(lib.Number(doc, "encrypt/master"), 0);
-    // With the owner password, an R6 file shows whether it opens without.
-    const int owner = lib.Open(file, "password=owner");
-    EXPECT_EQ(lib.Number(owner, "encrypt/master"), 1);
-    EXPECT_EQ(lib.Number(owner, "encrypt/user"), 1);
+    const int doc = lib.Open(file, "password=user");
+    EXPECT_EQ(lib.Number(doc, "encrypt/keylen"), 128);
+    EXPECT_EQ(lib.String(doc, "encrypt/description"), "RC4 128-bit");
+    EXPECT_EQ(lib.Number(doc, "encrypt/algorithm"), 2);
+    EXPECT_EQ(lib.Stream(doc, "pages[0]/Contents"), "BT (secret) Tj ET");
+    QPDF qpdf;
+    qpdf.setSuppressWarnings(true);
+    qpdf.processFile(file.c_str(), "user");
+    EXPECT_EQ(qpdf.getEncryptionKey().size() * 8, 128u);
 }
 
 TEST(Encryption, NonAsciiPasswords) {

@@ -2,7 +2,11 @@
 // loops, and the visible page size.
 #include <gtest/gtest.h>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
 #include <cstdio>
+#include <vector>
 
 #include "test_documents.h"
 
@@ -16,14 +20,19 @@ protected:
     int doc = -1;
 };
 
-TEST_F(Pages, WalkSkipsLoopsRepeatsAndNonDictionaries) {
+TEST_F(Pages, WalkCountsRepeatsAndSkipsLoopsAndNonDictionaries) {
     // Kids of 2: 3, 4, 2 (a loop); kids of 4: 5, 6, 5 (again), 7, 3
-    // (again), 8 (a string). Pages in order: 3, 5, 6, 7.
-    ASSERT_EQ(lib.Number(doc, "length:pages"), 4);
-    EXPECT_EQ(lib.Number(doc, "pcosid:pages[0]"), 3);
-    EXPECT_EQ(lib.Number(doc, "pcosid:pages[1]"), 5);
-    EXPECT_EQ(lib.Number(doc, "pcosid:pages[2]"), 6);  // no /Type: a page
-    EXPECT_EQ(lib.Number(doc, "pcosid:pages[3]"), 7);
+    // (again), 8 (a string). Pages in order: 3, 5, 6, 5, 7, 3.
+    const int order[] = {3, 5, 6, 5, 7, 3};
+    ASSERT_EQ(lib.Number(doc, "length:pages"), 6);
+    for (int i = 0; i < 6; ++i) {
+        const std::string page = "pages[" + std::to_string(i) + "]";
+        EXPECT_EQ(lib.Number(doc, "pcosid:" + page), order[i]) << page;
+    }
+    // Page 3 listed under node 4 inherits what node 4 passes on there.
+    EXPECT_EQ(lib.Type(doc, "pages[0]/CropBox"), 0);
+    EXPECT_EQ(lib.Number(doc, "pages[5]/CropBox[2]"), 310);
+    EXPECT_EQ(lib.Number(doc, "pages[5]/width"), 300);
 }
 
 TEST_F(Pages, InheritableEntriesAreFilledIn) {
@@ -53,7 +62,7 @@ TEST_F(Pages, WidthAndHeightAreTheClippedCropBox) {
         {0, 600, 800},  // the media box; /Rotate 90 does not swap
         {1, 190, 280},  // crop 10 20 310 420 clipped to media 0 0 200 300
         {2, 100, 700},  // media given upside down; crop clipped to it
-        {3, 100, 100},  // crop outside the media box: the media box
+        {4, 100, 100},  // crop outside the media box: the media box
     };
     for (const Size& s : sizes) {
         const std::string page = "pages[" + std::to_string(s.page) + "]";
@@ -114,6 +123,80 @@ TEST(PagesWithHugeBoxes, CountAsLetter) {
     EXPECT_EQ(lib.Number(doc, "pages[1]/height"), 792);
     EXPECT_EQ(lib.Number(doc, "pages[2]/width"), 612);
     EXPECT_EQ(lib.Number(doc, "pages[2]/height"), 792);
+}
+
+// The number of pages qpdf's own page list gives the same file.
+std::size_t QpdfPageCount(const std::string& path) {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(path.c_str());
+    return QPDFPageDocumentHelper(pdf).getAllPages().size();
+}
+
+// A page listed twice in one /Kids is two pages, as qpdf's page list has
+// them; so are the pages of a node listed twice (qpdf takes that for a
+// loop; pdfinfo counts 4).
+TEST(PagesListedTwice, CountEveryListing) {
+    const std::string head =
+        "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+        "3 0 obj << /Type /Page /Parent 2 0 R >> endobj\n"
+        "4 0 obj << /Type /Pages /Parent 2 0 R /Kids [5 0 R] /Count 1 "
+        "/MediaBox [0 0 50 50] >> endobj\n"
+        "5 0 obj << /Type /Page /Parent 4 0 R >> endobj\n";
+    const std::string tail = "trailer << /Root 1 0 R >>\n%%EOF\n";
+    const std::string pageTwice = ScratchPath("page-twice.pdf");
+    WriteFile(pageTwice,
+              head +
+                  "2 0 obj << /Type /Pages /Kids [3 0 R 3 0 R 5 0 R] "
+                  "/Count 3 /MediaBox [0 0 100 100] >> endobj\n" +
+                  tail);
+    const std::string nodeTwice = ScratchPath("node-twice.pdf");
+    WriteFile(nodeTwice, head +
+                             "2 0 obj << /Type /Pages /Kids [3 0 R 3 0 R 4 0 R "
+                             "4 0 R] /Count 4 /MediaBox [0 0 100 100] >> "
+                             "endobj\n" +
+                             tail);
+    struct Case {
+        std::string path;
+        std::vector<int> ids;
+        std::vector<double> widths;
+    } cases[] = {
+        {pageTwice, {3, 3, 5}, {100, 100, 100}},
+        {nodeTwice, {3, 3, 5, 5}, {100, 100, 50, 50}},
+    };
+    EXPECT_EQ(QpdfPageCount(pageTwice), 3u);
+    for (const Case& c : cases) {
+        Library lib;
+        const int doc = lib.Open(c.path);
+        ASSERT_EQ(lib.Number(doc, "length:pages"), c.ids.size()) << c.path;
+        for (std::size_t i = 0; i < c.ids.size(); ++i) {
+            const std::string page = "pages[" + std::to_string(i) + "]";
+            EXPECT_EQ(lib.Number(doc, "pcosid:" + page), c.ids[i]) << page;
+            EXPECT_EQ(lib.Number(doc, page + "/width"), c.widths[i]) << page;
+        }
+    }
+}
+
+// Forty nodes, each listing the next twice, would make 2^40 pages: the
+// walk stops counting repeats at its bound instead of running for ever.
+TEST(PagesOfSharedNodes, StopAtTheRepeatBound) {
+    std::string pdf =
+        "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n";
+    const int levels = 40;
+    for (int n = 2; n < 2 + levels; ++n) {
+        const std::string next = std::to_string(n + 1) + " 0 R";
+        pdf += std::to_string(n) + " 0 obj << /Type /Pages /Kids [" + next +
+               " " + next + "] >> endobj\n";
+    }
+    pdf += std::to_string(2 + levels) +
+           " 0 obj << /Type /Page /MediaBox [0 0 10 10] >> endobj\n"
+           "trailer << /Root 1 0 R >>\n%%EOF\n";
+    WriteFile(ScratchPath("shared-nodes.pdf"), pdf);
+    Library lib;
+    const int doc = lib.Open(ScratchPath("shared-nodes.pdf"));
+    const double count = lib.Number(doc, "length:pages");
+    EXPECT_GT(count, 100000);
+    EXPECT_LE(count, 1000001);
 }
 
 }  // namespace
