@@ -1,6 +1,7 @@
 #include "pdflib/collect_fonts.h"
 
 #include "pdflib/collect_support.h"
+#include "pdflib/text.h"
 
 namespace pdflib {
 
@@ -52,7 +53,8 @@ FontFacts DescribeFont(QPDFObjectHandle font) {
         if (baseFont.isName()) {
             facts.name = NameText(baseFont);
         } else if (baseFont.isString()) {
-            facts.name = BytesAsUtf8(baseFont.getStringValue());
+            // A string where a name belongs: read as the text string it is.
+            facts.name = DecodeTextString(baseFont.getStringValue());
         }
     });
     Guarded([&] { facts.type = NameText(EntryOf(font, "/Subtype")); });

@@ -50,12 +50,9 @@ void Guarded(Read&& read) {
 // warnings.
 QPDFObjectHandle EntryOf(QPDFObjectHandle object, const std::string& key);
 
-// The text of a name without its leading "/", as UTF-8: bytes that are not
-// valid UTF-8 are read as Latin-1. Empty for anything but a name.
+// The text of a name without its leading "/", as NameToUtf8 reads it.
+// Empty for anything but a name.
 std::string NameText(QPDFObjectHandle name);
-
-// `bytes` unchanged when they are valid UTF-8, else read as Latin-1.
-std::string BytesAsUtf8(const std::string& bytes);
 
 // A computed text value, carried as a PDF text string.
 QPDFObjectHandle TextValue(const std::string& utf8);

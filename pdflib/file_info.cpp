@@ -72,12 +72,6 @@ std::string XmpProperty(const std::string& xmp, const std::string& name) {
     return "";
 }
 
-std::string Lowered(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 }  // namespace
 
 int EffectivePdfVersion(QPDF& pdf) {
@@ -135,7 +129,7 @@ std::string Conformance(const std::string& xmp, QPDF& pdf,
         const std::string part = XmpProperty(xmp, "pdfaid:part");
         if (part.empty()) return "none";
         return "PDF/A-" + part +
-               Lowered(XmpProperty(xmp, "pdfaid:conformance"));
+               AsciiLowered(XmpProperty(xmp, "pdfaid:conformance"));
     }
     if (which == "pdfua") {
         const std::string part = XmpProperty(xmp, "pdfuaid:part");

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "pdflib/collect_support.h"
+#include "pdflib/text.h"
 
 namespace pdflib {
 
@@ -84,7 +85,7 @@ std::vector<NameTreeEntry> ReadOldDests(QPDFObjectHandle catalog) {
             if (item.second.isNull()) continue;
             NameTreeEntry entry;
             entry.key = item.first.substr(1);  // without the "/"
-            entry.keyText = TextValue(BytesAsUtf8(entry.key));
+            entry.keyText = TextValue(NameToUtf8(entry.key));
             entry.value = item.second;
             entries.push_back(std::move(entry));
         }

@@ -15,6 +15,12 @@
  * what its parents of that listing pass on; a node listed inside itself (a
  * loop) is left out there.
  *
+ * Fonts: "fonts[i]/name" is the font's /BaseFont as UTF-8; a /BaseFont
+ * written as a string instead of a name is decoded as a text string
+ * (UTF-16 after its byte order mark, else PDFDocEncoding). Names read the
+ * same on every road: a stray '#' that qpdf reads as a zero byte is shown
+ * as the '#' the file wrote.
+ *
  * Encryption: "encrypt/keylen" is the length of the key that decrypts the
  * file (a missing /Length does not make an RC4 key 40 bits);
  * "encrypt/user" is true when the user password opened the file or is

@@ -165,17 +165,25 @@ std::string DecodeTextString(const std::string& bytes) {
 }
 
 std::string NameToUtf8(const std::string& bytes) {
-    // qpdf reads a stray '#' (one not followed by two hexadecimal digits)
-    // as a zero byte; a name can hold no zero byte (ISO 32000), so it is
-    // given back as the '#' the file wrote.
+    // A name can hold no zero byte (ISO 32000): one here was a stray '#'.
     std::string name = bytes;
     for (char& c : name) {
         if (c == '\0') c = '#';
     }
     if (IsValidUtf8(name)) return name;
     std::string out;
+    out.reserve(name.size() * 2);
     for (const char c : name) AppendUtf8(out, static_cast<unsigned char>(c));
     return out;
+}
+
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string AsciiLowered(std::string text) {
+    for (char& c : text) c = AsciiLower(c);
+    return text;
 }
 
 std::string ShortestDecimal(double value) {

@@ -17,9 +17,16 @@ bool IsValidUtf8(const std::string& bytes);
 // give U+FFFD. The text ends at its first U+0000.
 std::string DecodeTextString(const std::string& bytes);
 
-// A name's bytes (without "/"): as they are when UTF-8, else read as
-// Latin-1; the text ends at its first NUL byte.
+// A name's bytes (without "/"): as they are when they are valid UTF-8, else
+// each read as Latin-1; but for a zero byte: qpdf reads a stray '#' (one not followed by two hexadecimal digits)
+// as one, and it is given back as the '#' the file wrote. Every road that
+// shows a name (values, font names, colour spaces, name tree keys) reads it
+// through here.
 std::string NameToUtf8(const std::string& bytes);
+
+// ASCII letters lowered, every other byte kept, whatever the locale.
+char AsciiLower(char c);
+std::string AsciiLowered(std::string text);
 
 // The shortest decimal text that reads back as the same double, never in
 // exponent form ("612", "0.5", "-3.25"); "0" for -0.

@@ -37,6 +37,7 @@
 
 #include "foundation/kal_allocator.h"
 #include "pdflib_binding/kal_pdflib_pdi.h"
+#include "tool/ascii_case.h"
 #include "tool/control_bytes.h"
 #include "tool/messages.h"
 #include "tool/quillon.h"
@@ -58,18 +59,6 @@ const char* const kTreeLinkTexts[] = {
     "/K/",     "/K[",      "/P/",      "/P[",    "/label/"};
 // Last components that are never examined, in any case of letters.
 const char* const kRefusedComponents[] = {"/first", "/parent", "/prev"};
-
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    }
-    return true;
-}
 
 bool TextAt(std::string_view path, std::size_t at, std::string_view text) {
     return path.size() - at >= text.size() &&

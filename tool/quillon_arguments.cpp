@@ -4,16 +4,13 @@
 #include <cstring>
 
 #include "foundation/kal_allocator.h"
+#include "tool/ascii_case.h"
 #include "tool/messages.h"
 #include "tool/quillon.h"
 
 namespace {
 
 bool IsSwitchMark(char c) { return c == '-' || c == '/'; }
-
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // True when the text from the last '.' to the end is ".pdf" in any case of
 // ASCII letters.

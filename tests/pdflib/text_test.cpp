@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "pdflib/text.h"
+#include "test_documents.h"
 
 namespace pdflib {
 namespace {
@@ -48,6 +49,39 @@ TEST(Text, ShortestDecimals) {
     EXPECT_EQ(ShortestDecimal(0.1), "0.1");
     EXPECT_EQ(ShortestDecimal(-0.0), "0");
     EXPECT_EQ(ShortestDecimal(1e-7), "0.0000001");
+}
+
+// A name with a stray '#' reads the same as a value, as a font's name, as a
+// colour space family and as a key of the old /Dests dictionary; a /BaseFont
+// written as a string is decoded as the text string it is.
+TEST(Text, ANameReadsTheSameThroughEveryRoad) {
+    const std::string path = pdflibtest::ScratchPath("name-roads.pdf");
+    pdflibtest::WriteFile(
+        path,
+        "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R "
+        "/Dests << /Dest#zzOne [3 0 R /Fit] >> >> endobj\n"
+        "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+        "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] "
+        "/Resources << /Font << /F1 4 0 R /F2 5 0 R >> "
+        "/XObject << /Im1 6 0 R >> >> >> endobj\n"
+        "4 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Foo#zzBar >> "
+        "endobj\n"
+        "5 0 obj << /Type /Font /Subtype /Type1 "
+        "/BaseFont <FEFF00480065006C00E9> >> endobj\n"
+        "6 0 obj << /Type /XObject /Subtype /Image /Width 1 /Height 1 "
+        "/ColorSpace /Dev#zzGray /BitsPerComponent 8 /Length 1 >> stream\n"
+        "x\nendstream endobj\n"
+        "trailer << /Root 1 0 R >>\n%%EOF\n");
+    pdflibtest::Library lib;
+    const int doc = lib.Open(path);
+    EXPECT_EQ(lib.String(doc, "pages[0]/Resources/Font/F1/BaseFont"),
+              "Foo#zzBar");
+    EXPECT_EQ(lib.String(doc, "fonts[0]/name"), "Foo#zzBar");
+    EXPECT_EQ(lib.String(doc, "fonts[1]/name"), "Hel\xc3\xa9");
+    EXPECT_EQ(lib.String(doc, "pages[0]/Resources/XObject/Im1/ColorSpace"),
+              "Dev#zzGray");
+    EXPECT_EQ(lib.String(doc, "colorspaces[0]/name"), "Dev#zzGray");
+    EXPECT_EQ(lib.String(doc, "names/Dests[0]/name"), "Dest#zzOne");
 }
 
 }  // namespace
