@@ -60,6 +60,17 @@ std::shared_ptr<QPDFLogger> MakeLogger(Log& log) {
     Raise(PDF_IOError, number, "Cannot open " + Quote(name) + ": " + why);
 }
 
+// qpdf could not open the file: without a "%PDF-" header it is taken for
+// no PDF at all, else for a damaged one.
+[[noreturn]] void CannotRead(const std::string& name, bool headerMissing,
+                             const std::string& why) {
+    if (headerMissing) {
+        CannotOpen(PDF_E_NOT_PDF, name, "the file is not a PDF document");
+    }
+    CannotOpen(PDF_E_DAMAGED, name,
+               "the file is damaged beyond recovery (" + why + ")");
+}
+
 bool IsAscii(const std::string& s) {
     for (const char c : s) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -142,9 +153,12 @@ std::unique_ptr<Document> Document::Open(const std::string& name,
         CannotOpen(PDF_E_FILE_UNREADABLE, name,
                    "the file cannot be read (is it a folder?)");
     }
-    if (std::string(head, got).find("%PDF-") == std::string::npos) {
-        CannotOpen(PDF_E_NOT_PDF, name, "the file is not a PDF document");
-    }
+    // qpdf opens a file whose header is missing or follows junk (with a
+    // warning), as viewers do; what it cannot open either is then told as
+    // no PDF at all rather than as a damaged one.
+    const bool headerMissing =
+        std::string(head, got).find("%PDF-") == std::string::npos;
+
     if (std::fseek(f, 0, SEEK_END) == 0) {
         const long size = std::ftell(f);
         doc->fileSize_ = size < 0 ? 0 : size;
@@ -160,24 +174,18 @@ std::unique_ptr<Document> Document::Open(const std::string& name,
             QPDFObjectHandle root = pdf->getTrailer().getKey("/Root");
             if (!root.isDictionary()) {
                 warnings.TakeFrom(doc->warningSource_, *pdf);
-                CannotOpen(PDF_E_DAMAGED, name,
-                           "the file is damaged beyond recovery (no document "
-                           "catalog)");
+                CannotRead(name, headerMissing, "no document catalog");
             }
         } catch (const QPDFExc& e) {
             // A wrong password: the next candidate, in a fresh QPDF.
             if (e.getErrorCode() == qpdf_e_password) continue;
             warnings.TakeFrom(doc->warningSource_, *pdf);
-            CannotOpen(PDF_E_DAMAGED, name,
-                       std::string("the file is damaged beyond recovery (") +
-                           e.what() + ")");
+            CannotRead(name, headerMissing, e.what());
         } catch (const Error&) {
             throw;
         } catch (const std::exception& e) {
             warnings.TakeFrom(doc->warningSource_, *pdf);
-            CannotOpen(PDF_E_DAMAGED, name,
-                       std::string("the file is damaged beyond recovery (") +
-                           e.what() + ")");
+            CannotRead(name, headerMissing, e.what());
         }
         // The repairs made while opening: what tells a repaired file from a
         // sound one.

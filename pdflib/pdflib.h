@@ -21,6 +21,10 @@
  * same on every road: a stray '#' that qpdf reads as a zero byte is shown
  * as the '#' the file wrote.
  *
+ * Opening: a file whose "%PDF-" header is missing or follows junk is
+ * opened as qpdf opens it (a repair among the warnings); only what qpdf
+ * cannot open either fails with PDF_E_NOT_PDF.
+ *
  * Encryption: "encrypt/keylen" is the length of the key that decrypts the
  * file (a missing /Length does not make an RC4 key 40 bits);
  * "encrypt/user" is true when the user password opened the file or is
@@ -89,7 +93,7 @@ enum {
     /* documents (I/O) */
     PDF_E_FILE_NOT_FOUND = 1101,    /* no such file */
     PDF_E_FILE_UNREADABLE = 1102,   /* exists but cannot be read */
-    PDF_E_NOT_PDF = 1103,           /* no PDF header: not a PDF */
+    PDF_E_NOT_PDF = 1103,           /* not a PDF, even to qpdf */
     PDF_E_DAMAGED = 1104,           /* damaged beyond recovery */
     PDF_E_PASSWORD_REQUIRED = 1105, /* encrypted, no password given */
     PDF_E_PASSWORD_WRONG = 1106,    /* encrypted, the password is wrong */

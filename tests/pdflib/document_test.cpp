@@ -1,6 +1,8 @@
 // Opening and closing documents: every failure says why, several
 // documents at once, damaged files recovered where possible.
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <string>
 
@@ -60,6 +62,23 @@ TEST(Document, EveryOpenFailureSaysWhy) {
                   std::string::npos)
             << PDF_get_errmsg(lib);
     }
+}
+
+// Junk before the header: opened as qpdf opens it, with the repair among
+// the warnings. Text with nothing to rebuild from stays "not a PDF" (the
+// failures above).
+TEST(Document, JunkBeforeTheHeaderOpensAsQpdfOpensIt) {
+    const std::string pdf = ReadFile(Fixture("lib-basic.pdf"));
+    const std::string junk = ScratchPath("junk-first.pdf");
+    WriteFile(junk, std::string(2048, 'J') + "\n" + pdf);
+    Library lib;
+    const int doc = lib.Open(junk);
+    EXPECT_EQ(lib.Number(doc, "length:pages"), 1);
+    EXPECT_GT(PDF_get_warning_count(lib), 0);
+    QPDF qpdf;
+    qpdf.setSuppressWarnings(true);
+    qpdf.processFile(junk.c_str());
+    EXPECT_EQ(QPDFPageDocumentHelper(qpdf).getAllPages().size(), 1u);
 }
 
 TEST(Document, OpenFailureRaisesAnIoErrorUnderExceptionPolicy) {
