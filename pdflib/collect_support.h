@@ -13,6 +13,8 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "pdflib/damage.h"
+
 namespace pdflib {
 
 // The identity of an object: object number and generation of an indirect
@@ -33,15 +35,15 @@ private:
     std::unordered_set<const void*> direct_;
 };
 
-// Runs `read` and swallows what qpdf throws for damaged data (QPDFExc is a
-// std::runtime_error; some damage surfaces as std::logic_error), so that
-// one unreadable entry leaves the rest of a collection intact.
+// Runs `read` and swallows what qpdf throws for damaged data (IsDamage), so
+// that one unreadable entry leaves the rest of a collection intact; out of
+// memory goes on to the caller.
 template <typename Read>
 void Guarded(Read&& read) {
     try {
         read();
-    } catch (const std::runtime_error&) {
-    } catch (const std::logic_error&) {
+    } catch (const std::exception& e) {
+        if (!IsDamage(e)) throw;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "pdflib/collect_resource_walk.h"
 #include "pdflib/collect_resources.h"
 #include "pdflib/collect_support.h"
+#include "pdflib/damage.h"
 #include "pdflib/name_tree_walk.h"
 #include "pdflib/outline_walk.h"
 
@@ -50,8 +51,8 @@ NodePtr Collections::Get(const std::string& name) {
     NodePtr result;
     try {
         result = Compute(name);
-    } catch (const std::runtime_error&) {
-    } catch (const std::logic_error&) {
+    } catch (const std::exception& e) {
+        if (!IsDamage(e)) throw;
     }
     if (!result) {
         if (!IsCollectionName(name)) return nullptr;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "pdflib/damage.h"
 #include "pdflib/errors.h"
 #include "pdflib/file_info.h"
 #include "pdflib/file_name.h"
@@ -184,6 +185,7 @@ std::unique_ptr<Document> Document::Open(const std::string& name,
         } catch (const Error&) {
             throw;
         } catch (const std::exception& e) {
+            if (!IsDamage(e)) throw;
             warnings.TakeFrom(doc->warningSource_, *pdf);
             CannotRead(name, headerMissing, e.what());
         }
@@ -212,7 +214,8 @@ bool Document::UserPasswordIsEmpty() {
         // An empty owner password opens the file as well; only the user
         // password's own match says that it is empty.
         return probe.userPasswordMatched();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (!IsDamage(e)) throw;
         return false;
     }
 }
@@ -309,7 +312,8 @@ NodePtr Document::MakePseudo(const std::string& name) {
         bool linearized = false;
         try {
             linearized = pdf.isLinearized();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            if (!IsDamage(e)) throw;
         }
         return boolean(linearized);
     }

@@ -33,8 +33,8 @@ public:
     // why the file cannot be opened.
     static std::unique_ptr<Document> Open(const std::string& name,
                                           bool nameIsNative,
-                                          const std::string& password,
-                                          Log& log, WarningList& warnings);
+                                          const std::string& password, Log& log,
+                                          WarningList& warnings);
     ~Document() override;
 
     QPDFObjectHandle Trailer() override;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <set>
 
+#include "pdflib/damage.h"
+
 namespace pdflib {
 
 // The object numbers met so far: a bit per number the cross-reference
@@ -130,7 +132,8 @@ void PageTreeWalk::Visit(QPDFObjectHandle node, const Shared& inherited,
         dictionary = node.isDictionary();
         // qpdf reads an object it cannot parse, or cannot reach, as null.
         unreadable = !dictionary && node.isIndirect() && node.isNull();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (!IsDamage(e)) throw;
         unreadable = node.isIndirect();
     }
     if (unreadable && kid) AddPage(node, inherited, true);
@@ -206,11 +209,13 @@ void PageTreeWalk::WalkTo(std::size_t count) {
             const Shared inherited = top.inherited;  // Visit may grow stack_
             try {
                 Visit(kid, inherited, true);
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                if (!IsDamage(e)) throw;
                 // An unreadable kid is left out; its siblings still count.
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (!IsDamage(e)) throw;
         // Damage above the pages: what was found so far stands.
         stack_.clear();
     }
@@ -243,7 +248,8 @@ void PageSize(const PageEntry& entry, double& width, double& height) {
         }
         width = box[2] - box[0];
         height = box[3] - box[1];
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (!IsDamage(e)) throw;
         width = media[2] - media[0];
         height = media[3] - media[1];
     }

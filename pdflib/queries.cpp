@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "pdflib/damage.h"
 #include "pdflib/errors.h"
 #include "pdflib/pdflib.h"
 #include "pdflib/stream_data.h"
@@ -26,11 +27,8 @@ template <class Work>
 auto OnDamage(const std::string& query, Work&& work) -> decltype(work()) {
     try {
         return work();
-    } catch (const Error&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw;
     } catch (const std::exception& e) {
+        if (!IsDamage(e)) throw;
         Raise(PDF_RuntimeError, PDF_E_DAMAGED_DATA,
               "Damaged data at the path " + Quote(query) + ": " + e.what());
     }
@@ -87,9 +85,8 @@ int QueryType(Document& doc, std::string_view query) {
         if (outcome != Resolver::Outcome::Found) return kNothing;
         if (q.mode != Query::Mode::Value) return kNumber;
         return TypeOf(*found);
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (!IsDamage(e)) throw;
         return kNothing;  // damaged data: nothing there to show
     }
 }
@@ -103,9 +100,8 @@ int QueryKeys(Document& doc, std::string_view path, std::string& out) {
             return 0;
         }
         return ListKeys(*found, out);
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (!IsDamage(e)) throw;
         // Damaged data: the caller cannot be told which keys lead
         // somewhere, and must ask them one by one.
         out.clear();

@@ -6,7 +6,10 @@
 
 #include <qpdf/Pipeline.hh>
 
+#include <new>
 #include <stdexcept>
+
+#include "pdflib/damage.h"
 
 namespace pdflib {
 
@@ -42,7 +45,14 @@ public:
     void write(unsigned char const* data, size_t len) override {
         const std::size_t room = limit_ - count_;
         const std::size_t taken = std::min(len, room);
-        Keep(data, taken);
+        try {
+            Keep(data, taken);
+        } catch (const std::bad_alloc&) {
+            // qpdf takes any throw from a pipeline for a failed decode: the
+            // reader asks outOfMemory() to tell it apart.
+            outOfMemory_ = true;
+            throw;
+        }
         check_.Feed(data, taken);
         count_ += taken;
         if (len > room) {
@@ -52,6 +62,7 @@ public:
     }
     void finish() override {}
     bool overflowed() const { return overflowed_; }
+    bool outOfMemory() const { return outOfMemory_; }
     std::size_t count() const { return count_; }
     bool wellFormed() const { return check_.WellFormed(); }
 
@@ -77,6 +88,7 @@ private:
     std::size_t count_ = 0;
     Utf8Check check_;
     bool overflowed_ = false;
+    bool outOfMemory_ = false;
 };
 
 }  // namespace
@@ -182,7 +194,8 @@ void PipeStreamData(QPDFObjectHandle stream, bool decode, std::size_t limit,
         double row = 0;
         try {
             row = LargestPredictorRow(stream);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            if (!IsDamage(e)) throw;
         }
         if (!(row <= kMaxPredictorRow)) {  // NaN too
             warn("stream data not decoded: its predictor rows are too long");
@@ -197,9 +210,11 @@ void PipeStreamData(QPDFObjectHandle stream, bool decode, std::size_t limit,
                                    decode ? qpdf_dl_specialized : qpdf_dl_none,
                                    true, false);
     } catch (const std::exception& e) {
+        if (!IsDamage(e)) throw;
         // qpdf lets some faults through (reading the raw data, for one).
         why = e.what();
     }
+    if (sink.outOfMemory()) throw std::bad_alloc();
     if (sink.overflowed()) {
         warn("stream data cut at the limit of " + std::to_string(limit) +
              " bytes");

@@ -18,10 +18,10 @@ bool IsValidUtf8(const std::string& bytes);
 std::string DecodeTextString(const std::string& bytes);
 
 // A name's bytes (without "/"): as they are when they are valid UTF-8, else
-// each read as Latin-1; but for a zero byte: qpdf reads a stray '#' (one not followed by two hexadecimal digits)
-// as one, and it is given back as the '#' the file wrote. Every road that
-// shows a name (values, font names, colour spaces, name tree keys) reads it
-// through here.
+// each read as Latin-1; but for a zero byte: qpdf reads a stray '#' (one not
+// followed by two hexadecimal digits) as one, and it is given back as the '#'
+// the file wrote. Every road that shows a name (values, font names, colour
+// spaces, name tree keys) reads it through here.
 std::string NameToUtf8(const std::string& bytes);
 
 // ASCII letters lowered, every other byte kept, whatever the locale.
