@@ -113,45 +113,6 @@ pdflib::Document& DocumentOf(PDF* p, int doc) {
     return *p->documents[static_cast<std::size_t>(doc)];
 }
 
-// Spelt out: asked for every query, where strcmp costs a call.
-bool IsTypeTemplate(const char* fmt) {
-    return fmt != nullptr && fmt[0] == 't' && fmt[1] == 'y' && fmt[2] == 'p' &&
-           fmt[3] == 'e' && fmt[4] == ':' && fmt[5] == '%' && fmt[6] == 's' &&
-           fmt[7] == '\0';
-}
-
-// The formatted path of a "type:%s" query.
-Formatted FormatTypePath(std::string& out, const char* text) {
-    if (text == nullptr) return Formatted::NoPath;
-    try {
-        out.assign("type:");
-        out.append(text);
-        return Formatted::Ok;
-    } catch (const std::bad_alloc&) {
-        return Formatted::NoMemory;
-    }
-}
-
-// The type query of an object walk, "type:%s" with one path: answered
-// from the caller's text, without formatting or copying it. False when it
-// must take the general road (no such document, a log to write, no path
-// text, or no memory: that road reports each of them).
-bool FastTypeQuery(PDF* p, int doc, const char* text, double& result) {
-    if (text == nullptr || p->log.IsOpen() || doc < 0 ||
-        static_cast<std::size_t>(doc) >= p->documents.size() ||
-        !p->documents[static_cast<std::size_t>(doc)]) {
-        return false;
-    }
-    pdflib::Document& document = *p->documents[static_cast<std::size_t>(doc)];
-    try {
-        result = pdflib::QueryType(document, text);
-        if (document.resolver().Stepped()) document.DropWarnings();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
 
 extern "C" {
@@ -275,17 +236,8 @@ double PDF_pcos_get_number(PDF* p, int doc, const char* path, ...) {
     if (p == nullptr) return 0;
     va_list args;
     va_start(args, path);
-    Formatted formatted = Formatted::Ok;
-    if (IsTypeTemplate(path)) {
-        const char* text = va_arg(args, const char*);
-        va_end(args);
-        double type = 0;
-        if (FastTypeQuery(p, doc, text, type)) return type;
-        formatted = FormatTypePath(p->path, text);
-    } else {
-        formatted = FormatPath(p->path, path, args);
-        va_end(args);
-    }
+    const Formatted formatted = FormatPath(p->path, path, args);
+    va_end(args);
     return Call(
         p, "PDF_pcos_get_number", 0.0, false,
         [&] {

@@ -5,10 +5,6 @@
 #include <cstring>
 #include <map>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "pdflib/stream_data.h"
 
 namespace pdflib {
@@ -233,42 +229,10 @@ namespace {
 // more entries than this is searched through qpdf instead.
 constexpr std::size_t kMaxTableEntries = 512;
 
-// The number of leading bytes `a` and `b` share, eight at a time: every
-// query compares its path with the previous one.
+// The number of leading bytes `a` and `b` share: every query compares its
+// path with the previous one.
 std::size_t CommonPrefix(const char* a, const char* b, std::size_t n) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    while (i + 16 <= n) {
-        const __m128i x =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        const __m128i y =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        const unsigned equal =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
-        if (equal != 0xFFFF) {
-            return i + static_cast<std::size_t>(__builtin_ctz(~equal));
-        }
-        i += 16;
-    }
-#endif
-    while (i + 8 <= n) {
-        std::uint64_t x;
-        std::uint64_t y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) {
-#if defined(__GNUC__) && defined(__BYTE_ORDER__) && \
-    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-            // The lowest differing bit lies in the first differing byte.
-            return i + static_cast<std::size_t>(__builtin_ctzll(x ^ y)) / 8;
-#else
-            break;
-#endif
-        }
-        i += 8;
-    }
-    while (i < n && a[i] == b[i]) ++i;
-    return i;
+    return static_cast<std::size_t>(std::mismatch(a, a + n, b).first - a);
 }
 
 }  // namespace
