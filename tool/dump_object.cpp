@@ -49,9 +49,6 @@ namespace {
 constexpr std::size_t kWorkBufferSize = 16384;
 // Activations at this nesting depth examine no children.
 constexpr std::uint32_t kMaxDumpDepth = 256;
-// Room kept at the end of lastKey for the type and length suffixes, so that
-// an error report always shows them, even after a cut path.
-constexpr std::size_t kSuffixRoom = 32;
 
 // Tree links that the walk never follows: nothing below them is examined.
 const char* const kTreeLinkTexts[] = {
@@ -174,51 +171,6 @@ bool JoinIndex(char* out, const char* parent, std::size_t parentLength,
                     static_cast<std::size_t>(written));
 }
 
-// Bytes of lastKey in use; only this file writes lastKey, so the suffixes
-// are appended without measuring it again.
-std::size_t lastKeyLength = 0;
-
-// lastKey names the path (as shown: bytes below 0x20 escaped, since the
-// error report and the crash hook print it); a path too long for it keeps
-// its beginning, cut between whole characters and marked with "...", and
-// leaves room for the suffixes.
-void RecordPath(const char* path, std::size_t pathLength) {
-    if (pathLength < kLastKeySize - kSuffixRoom) {
-        std::memcpy(lastKey, path, pathLength + 1);
-        lastKeyLength = pathLength;
-        return;
-    }
-    KalAllocator::CopyBounded(
-        lastKey, path,
-        static_cast<std::uint32_t>(kLastKeySize - kSuffixRoom - 3));
-    std::strcat(lastKey, "...");
-    lastKeyLength = std::strlen(lastKey);
-}
-
-// Appends " (value)" or " [value]" to lastKey. Written by hand: it runs for
-// every path examined, where a formatted print cost a third of the walk.
-void AppendToLastKey(char open, int value, char close) {
-    char digits[16];
-    std::size_t count = 0;
-    // Through 64 bits, so that the most negative int has a magnitude too.
-    std::int64_t rest = value;
-    const bool negative = rest < 0;
-    if (negative) rest = -rest;
-    do {
-        digits[count++] = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    // The suffix room always holds " (-2147483648)" and " [...]".
-    char* out = lastKey + lastKeyLength;
-    *out++ = ' ';
-    *out++ = open;
-    if (negative) *out++ = '-';
-    while (count > 0) *out++ = digits[--count];
-    *out++ = close;
-    *out = '\0';
-    lastKeyLength = static_cast<std::size_t>(out - lastKey);
-}
-
 const char* TypeName(int type) {
     switch (type) {
         case Boolean:
@@ -261,11 +213,79 @@ private:
 
 }  // namespace
 
-bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
-    const std::string_view pathView(path);
-    if (IsRefusedPath(pathView)) return false;
+// One activation of DumpObject past its guards: prints the object at the
+// path in the form of its type, then walks on to what lies below it.
+class Quillon::DumpStep {
+public:
+    DumpStep(Quillon& tool, KalPDFlibPdi& document, const char* path, int type)
+        : tool_(tool),
+          document_(document),
+          path_(path),
+          pathView_(path),
+          type_(type),
+          mayDescend_(tool.dumpDepth < kMaxDumpDepth),
+          everyKey_(tool.askEveryKey ||
+                    (tool.displayFlags & SHOW_UNDEFINED) != 0) {}
+    DumpStep(const DumpStep&) = delete;
+    DumpStep& operator=(const DumpStep&) = delete;
 
+    // The id line of SHOW_PCOSID, for an object that is there.
+    void PrintObjectId();
+    // The object's line and what lies below it; true when the path held an
+    // object that was handled.
+    bool PrintAndDescend();
+
+private:
+    bool PrintNumber();
+    bool PrintText();
+    bool PrintArray();
+    bool PrintDictionary();
+    bool PrintStream();
+
+    // A name or string value that names a sibling entry: that entry too.
+    void DumpSibling(const char* name);
+    // Children by key of the list, in the list's order; true when any of
+    // them held an object.
+    bool DumpKeyChildren();
+    bool DumpKey(std::uint16_t k);
+    // Elements (or entries) by index; true when any held an object.
+    bool DumpIndexChildren();
+
+    // The work buffer, taken only by objects that are there: most paths
+    // tried through the key list lead nowhere.
+    char* Work();
+    // The hexadecimal form of `count` bytes, in the work buffer when it
+    // fits, else in a buffer of its own.
+    const char* HexForm(const char* text, std::size_t textLength,
+                        std::size_t count);
+    // A text value as shown: itself, or its hexadecimal form when it holds
+    // a control byte.
+    const char* ShownText(const char* text);
+
+    Quillon& tool_;
+    KalPDFlibPdi& document_;
+    const char* const path_;
+    const std::string_view pathView_;
+    const int type_;
+    const bool mayDescend_;
+    const bool everyKey_;
+    std::unique_ptr<char[]> workBuffer_;
+    std::unique_ptr<char[]> longHexForm_;
+};
+
+bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
+    if (IsRefusedPath(path)) return false;
     DepthScope depthScope(dumpDepth);
+    if (!ExamineOneMorePath(document)) return false;
+    lastKeyRecorder.Record(path, std::strlen(path));
+    const int type = document.GetType(path);
+    DumpStep step(*this, document, path, type);
+    if (type != NotDefined) step.PrintObjectId();
+    lastKeyRecorder.Append('(', type, ')');
+    return step.PrintAndDescend();
+}
+
+bool Quillon::ExamineOneMorePath(KalPDFlibPdi& document) {
     if (dumpBudget == 0) dumpBudget = WalkBudget(document);
     if (dumpExamined >= dumpBudget) {
         if (!walkCut) {
@@ -275,231 +295,222 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
         return false;
     }
     ++dumpExamined;
-    const bool mayDescend = dumpDepth < kMaxDumpDepth;
+    return true;
+}
 
-    const std::size_t pathLength = pathView.size();
-    // The path as shown: bytes below 0x20 (a name's or string's, when the
-    // path came from a value) written escaped.
-    std::string escapedPath;
-    const char* shownPath = path;
-    if (HasTerminalControl(path, pathLength)) {
-        escapedPath = EscapeTerminalControl(path, pathLength);
-        shownPath = escapedPath.c_str();
-    }
-    RecordPath(shownPath, shownPath == path ? pathLength : escapedPath.size());
-    const int type = document.GetType(path);
+void Quillon::DumpStep::PrintObjectId() {
+    if ((tool_.displayFlags & SHOW_PCOSID) == 0) return;
+    static const char kIdPrefix[] = "pcosid:";
+    const std::string idPath = std::string(kIdPrefix) + path_;
+    if (idPath.size() >= kWorkBufferSize) return;
+    const double id = document_.GetNumber(idPath.c_str());
+    KalText text(document_.GetString(path_));
+    tool_.writer->ObjectId(idPath.c_str(), path_, id, TruncateToInt32(id),
+                           text ? ShownText(text.get()) : nullptr);
+}
 
-    // The work buffer is taken only by objects that are there: most paths
-    // tried through the key list lead nowhere.
-    std::unique_ptr<char[]> workBuffer;
-    auto work = [&workBuffer]() {
-        if (!workBuffer) workBuffer.reset(new char[kWorkBufferSize]);
-        return workBuffer.get();
-    };
-
-    // A value with a control byte is shown in its hexadecimal form, in
-    // the work buffer when it fits, else in a buffer of its own.
-    std::unique_ptr<char[]> longHexForm;
-    auto hexForm = [&](const char* text, std::size_t textLength,
-                       std::size_t count) {
-        char* out = work();
-        if (3 * count >= kWorkBufferSize) {
-            longHexForm.reset(new char[3 * count + 1]);
-            out = longHexForm.get();
-        }
-        WriteHexForm(out, text, textLength, count);
-        return static_cast<const char*>(out);
-    };
-    // A text value as shown: itself, or its hexadecimal form when it holds
-    // a control byte.
-    auto shownText = [&](const char* text) {
-        const std::size_t length = std::strlen(text);
-        return HasControlByte(text, length, length)
-                   ? hexForm(text, length, length)
-                   : text;
-    };
-    if ((displayFlags & SHOW_PCOSID) != 0 && type != NotDefined) {
-        static const char kIdPrefix[] = "pcosid:";
-        std::string idPath = std::string(kIdPrefix) + path;
-        if (idPath.size() < kWorkBufferSize) {
-            const double id = document.GetNumber(idPath.c_str());
-            KalText text(document.GetString(path));
-            writer->ObjectId(idPath.c_str(), path, id, TruncateToInt32(id),
-                             text ? shownText(text.get()) : nullptr);
-        }
-    }
-    AppendToLastKey('(', type, ')');
-
-    const bool everyKey = askEveryKey || (displayFlags & SHOW_UNDEFINED) != 0;
-    auto dumpKey = [&](std::uint16_t k) {
-        char* child = work();
-        return JoinKey(child, path, pathLength, keyList[k]) &&
-               DumpObject(document, child);
-    };
-    // Children by key of the list, in the list's order; true when any of
-    // them held an object.
-    auto dumpKeyChildren = [&]() {
-        bool found = false;
-        if (keyCount == 0) return found;
-        int held = 0;
-        const char* steps = everyKey ? "" : document.GetKeys(path, &held);
-        if (everyKey || held < 0) {
-            for (std::uint16_t k = 0; k < keyCount; ++k) {
-                if (dumpKey(k)) found = true;
-            }
-            return found;
-        }
-        // The positions are taken before the walk goes on: the listing is
-        // the library's text until the next question.
-        std::vector<std::uint16_t> positions;
-        KeyIndex().Select(steps, positions);
-        for (const std::uint16_t k : positions) {
-            if (dumpKey(k)) found = true;
-        }
-        return found;
-    };
-    auto dumpIndexChildren = [&]() {
-        bool found = false;
-        const int count = document.GetLength(path);
-        for (int i = 0; i < count; ++i) {
-            char* child = work();
-            if (JoinIndex(child, path, pathLength, i) &&
-                DumpObject(document, child)) {
-                found = true;
-            }
-        }
-        return found;
-    };
-
-    switch (type) {
+bool Quillon::DumpStep::PrintAndDescend() {
+    switch (type_) {
         case NotDefined:
-            if ((displayFlags & SHOW_UNDEFINED) != 0) {
-                writer->NotDefined(path);
+            if ((tool_.displayFlags & SHOW_UNDEFINED) != 0) {
+                tool_.writer->NotDefined(path_);
             }
             return false;
-
-        case Number: {
-            const double value = document.GetNumber(path);
-            char* text = work();
-            std::snprintf(text, kWorkBufferSize, "%.2f", value);
-            const bool whole =
-                std::strstr(text, ".00") != nullptr && std::strlen(text) < 10;
-            writer->NumberValue(path, type, value, whole,
-                                TruncateToInt32(value));
-            return true;
-        }
-
+        case Number:
+            return PrintNumber();
         case Boolean:
         case Name:
-        case String: {
-            KalText text(document.GetString(path));
-            if (text) {
-                const std::size_t length = std::strlen(text.get());
-                writer->TextValue(document, path, type, TypeName(type),
-                                  shownText(text.get()), text.get());
-                longHexForm.reset();
-
-                // The value names a sibling entry: dump that entry too.
-                const std::size_t lastSlash = pathView.rfind('/');
-                if (mayDescend && lastSlash != std::string_view::npos &&
-                    !EqualsIgnoringAsciiCase(pathView.substr(lastSlash + 1),
-                                             text.get())) {
-                    char* sibling = work();
-                    if (JoinPath(sibling, path, lastSlash + 1, text.get(),
-                                 length)) {
-                        DumpObject(document, sibling);
-                    }
-                }
-                text.reset();
-            }
-            // Nothing lies below a name or string; only a walk that shows
-            // every try asks.
-            if (type != Boolean && mayDescend && everyKey) {
-                dumpKeyChildren();
-                if (!EndsWithIndex(pathView)) dumpIndexChildren();
-            }
-            return true;
-        }
-
+        case String:
+            return PrintText();
         case Array:
-            // Nested arrays are not opened.
-            if (EndsWithIndex(pathView) || !mayDescend) return true;
-            dumpIndexChildren();
-            return true;
-
-        case Dictionary: {
-            writer->Dictionary(path, type);
-            if (!mayDescend) return true;
-            bool found = dumpKeyChildren();
-            if (found) return true;
-            if (!EndsWithIndex(pathView)) found = dumpIndexChildren();
-            // After the budget cut children off, nothing found proves
-            // nothing.
-            if (!found && !walkCut && (displayFlags & REPORT_EMPTY) != 0) {
-                writer->NothingFoundBelow(path);
-            }
-            return true;
-        }
-
+            return PrintArray();
+        case Dictionary:
+            return PrintDictionary();
         case Stream:
-        case FStream: {
-            // Only a stream of at most dumpLimit bytes that fits the work
-            // buffer shows its content; for a longer one only whether it has
-            // text counts, which the document tells without converting the
-            // content (a stream can be hundreds of megabytes).
-            const int textLimit = dumpLimit < kWorkBufferSize - 1
-                                      ? static_cast<int>(dumpLimit)
-                                      : static_cast<int>(kWorkBufferSize - 1);
-            int length = 0;
-            KalText content(document.GetStream(&length, path, textLimit));
-            AppendToLastKey('[', length, ']');
-
-            const char* value = "";
-            StreamShown how = StreamShown::TooLong;
-            if (document.LastStreamCut()) {
-                // Longer than the library reads: the count is where it
-                // stopped, not the stream's length.
-                value = "(cut)";
-                how = StreamShown::Cut;
-            } else if (!content) {
-                value = length == 0 ? "(null)" : "(binary)";
-                how = length == 0 ? StreamShown::Null : StreamShown::Binary;
-            } else if (length > dumpLimit) {
-                value = "...";
-                how = StreamShown::OverLimit;
-            } else if (static_cast<std::size_t>(length < 0 ? 0 : length) <
-                       kWorkBufferSize) {
-                // Exactly `length` bytes: the text, then zero bytes where
-                // the text is shorter than the stream.
-                const std::size_t count =
-                    static_cast<std::size_t>(length < 0 ? 0 : length);
-                const std::size_t textLength = std::strlen(content.get());
-                if (HasControlByte(content.get(), textLength, count) ||
-                    ((displayFlags & HEX_DUMP) != 0 &&
-                     3 * count < kWorkBufferSize)) {
-                    value = hexForm(content.get(), textLength, count);
-                    how = StreamShown::Hex;
-                } else {
-                    char* shown = work();
-                    const std::size_t textCount =
-                        textLength < count ? textLength : count;
-                    std::memcpy(shown, content.get(), textCount);
-                    shown[textCount] = '\0';
-                    value = shown;
-                    how = StreamShown::Text;
-                }
-            }
-            writer->StreamValue(document, path, type, TypeName(type), length,
-                                how, value);
-            content.reset();
-            if (mayDescend) dumpKeyChildren();
-            return true;
-        }
-
+        case FStream:
+            return PrintStream();
         default:
-            writer->UnknownType(path, type);
+            tool_.writer->UnknownType(path_, type_);
             return false;
     }
+}
+
+bool Quillon::DumpStep::PrintNumber() {
+    const double value = document_.GetNumber(path_);
+    char* text = Work();
+    std::snprintf(text, kWorkBufferSize, "%.2f", value);
+    const bool whole =
+        std::strstr(text, ".00") != nullptr && std::strlen(text) < 10;
+    tool_.writer->NumberValue(path_, type_, value, whole,
+                              TruncateToInt32(value));
+    return true;
+}
+
+bool Quillon::DumpStep::PrintText() {
+    KalText text(document_.GetString(path_));
+    if (text) {
+        tool_.writer->TextValue(document_, path_, type_, TypeName(type_),
+                                ShownText(text.get()), text.get());
+        longHexForm_.reset();
+        if (mayDescend_) DumpSibling(text.get());
+        text.reset();
+    }
+    // Nothing lies below a name or string; only a walk that shows every try
+    // asks.
+    if (type_ != Boolean && mayDescend_ && everyKey_) {
+        DumpKeyChildren();
+        if (!EndsWithIndex(pathView_)) DumpIndexChildren();
+    }
+    return true;
+}
+
+void Quillon::DumpStep::DumpSibling(const char* name) {
+    const std::size_t lastSlash = pathView_.rfind('/');
+    if (lastSlash == std::string_view::npos ||
+        EqualsIgnoringAsciiCase(pathView_.substr(lastSlash + 1), name)) {
+        return;
+    }
+    char* sibling = Work();
+    if (JoinPath(sibling, path_, lastSlash + 1, name, std::strlen(name))) {
+        tool_.DumpObject(document_, sibling);
+    }
+}
+
+bool Quillon::DumpStep::PrintArray() {
+    // Nested arrays are not opened.
+    if (EndsWithIndex(pathView_) || !mayDescend_) return true;
+    DumpIndexChildren();
+    return true;
+}
+
+bool Quillon::DumpStep::PrintDictionary() {
+    tool_.writer->Dictionary(path_, type_);
+    if (!mayDescend_) return true;
+    bool found = DumpKeyChildren();
+    if (found) return true;
+    if (!EndsWithIndex(pathView_)) found = DumpIndexChildren();
+    // After the budget cut children off, nothing found proves nothing.
+    if (!found && !tool_.walkCut && (tool_.displayFlags & REPORT_EMPTY) != 0) {
+        tool_.writer->NothingFoundBelow(path_);
+    }
+    return true;
+}
+
+bool Quillon::DumpStep::PrintStream() {
+    // Only a stream of at most dumpLimit bytes that fits the work buffer
+    // shows its content; for a longer one only whether it has text counts,
+    // which the document tells without converting the content (a stream can
+    // be hundreds of megabytes).
+    const std::uint16_t dumpLimit = tool_.dumpLimit;
+    const int textLimit = dumpLimit < kWorkBufferSize - 1
+                              ? static_cast<int>(dumpLimit)
+                              : static_cast<int>(kWorkBufferSize - 1);
+    int length = 0;
+    KalText content(document_.GetStream(&length, path_, textLimit));
+    tool_.lastKeyRecorder.Append('[', length, ']');
+
+    const char* value = "";
+    StreamShown how = StreamShown::TooLong;
+    if (document_.LastStreamCut()) {
+        // Longer than the library reads: the count is where it stopped, not
+        // the stream's length.
+        value = "(cut)";
+        how = StreamShown::Cut;
+    } else if (!content) {
+        value = length == 0 ? "(null)" : "(binary)";
+        how = length == 0 ? StreamShown::Null : StreamShown::Binary;
+    } else if (length > dumpLimit) {
+        value = "...";
+        how = StreamShown::OverLimit;
+    } else if (static_cast<std::size_t>(length < 0 ? 0 : length) <
+               kWorkBufferSize) {
+        // Exactly `length` bytes: the text, then zero bytes where the text
+        // is shorter than the stream.
+        const std::size_t count =
+            static_cast<std::size_t>(length < 0 ? 0 : length);
+        const std::size_t textLength = std::strlen(content.get());
+        if (HasControlByte(content.get(), textLength, count) ||
+            ((tool_.displayFlags & HEX_DUMP) != 0 &&
+             3 * count < kWorkBufferSize)) {
+            value = HexForm(content.get(), textLength, count);
+            how = StreamShown::Hex;
+        } else {
+            char* shown = Work();
+            const std::size_t textCount =
+                textLength < count ? textLength : count;
+            std::memcpy(shown, content.get(), textCount);
+            shown[textCount] = '\0';
+            value = shown;
+            how = StreamShown::Text;
+        }
+    }
+    tool_.writer->StreamValue(document_, path_, type_, TypeName(type_), length,
+                              how, value);
+    content.reset();
+    if (mayDescend_) DumpKeyChildren();
+    return true;
+}
+
+bool Quillon::DumpStep::DumpKey(std::uint16_t k) {
+    char* child = Work();
+    return JoinKey(child, path_, pathView_.size(), tool_.keyList[k]) &&
+           tool_.DumpObject(document_, child);
+}
+
+bool Quillon::DumpStep::DumpKeyChildren() {
+    bool found = false;
+    if (tool_.keyCount == 0) return found;
+    int held = 0;
+    const char* steps = everyKey_ ? "" : document_.GetKeys(path_, &held);
+    if (everyKey_ || held < 0) {
+        for (std::uint16_t k = 0; k < tool_.keyCount; ++k) {
+            if (DumpKey(k)) found = true;
+        }
+        return found;
+    }
+    // The positions are taken before the walk goes on: the listing is the
+    // library's text until the next question.
+    std::vector<std::uint16_t> positions;
+    tool_.KeyIndex().Select(steps, positions);
+    for (const std::uint16_t k : positions) {
+        if (DumpKey(k)) found = true;
+    }
+    return found;
+}
+
+bool Quillon::DumpStep::DumpIndexChildren() {
+    bool found = false;
+    const int count = document_.GetLength(path_);
+    for (int i = 0; i < count; ++i) {
+        char* child = Work();
+        if (JoinIndex(child, path_, pathView_.size(), i) &&
+            tool_.DumpObject(document_, child)) {
+            found = true;
+        }
+    }
+    return found;
+}
+
+char* Quillon::DumpStep::Work() {
+    if (!workBuffer_) workBuffer_.reset(new char[kWorkBufferSize]);
+    return workBuffer_.get();
+}
+
+const char* Quillon::DumpStep::HexForm(const char* text, std::size_t textLength,
+                                       std::size_t count) {
+    char* out = Work();
+    if (3 * count >= kWorkBufferSize) {
+        longHexForm_.reset(new char[3 * count + 1]);
+        out = longHexForm_.get();
+    }
+    WriteHexForm(out, text, textLength, count);
+    return out;
+}
+
+const char* Quillon::DumpStep::ShownText(const char* text) {
+    const std::size_t length = std::strlen(text);
+    return HasControlByte(text, length, length) ? HexForm(text, length, length)
+                                                : text;
 }
 
 const KeyListIndex& Quillon::KeyIndex() {

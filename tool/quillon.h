@@ -10,9 +10,10 @@
 
 #include "foundation/kal_application.h"
 #include "foundation/kal_unhandled_exception_filter.h"
+#include "tool/key_list_index.h"
+#include "tool/last_key.h"
 #include "tool/long_options.h"
 #include "tool/report_writer.h"
-#include "tool/key_list_index.h"
 
 class KalPDFlib;
 
@@ -119,12 +120,13 @@ protected:
 
     // Walk state of DumpObject: the nesting depth of its activations, the
     // paths examined in this run, the run's budget (0 until it is sized
-    // from the document at the first path) and whether the budget has cut
-    // anything off (see dump_object.cpp).
+    // from the document at the first path), whether the budget has cut
+    // anything off (see dump_object.cpp), and lastKey's writer.
     std::uint32_t dumpDepth = 0;
     std::uint64_t dumpExamined = 0;
     std::uint64_t dumpBudget = 0;
     bool walkCut = false;
+    LastKeyRecorder lastKeyRecorder;
     // Every key of the list is asked under every dictionary, stream, name
     // and string, as SHOW_UNDEFINED needs (it prints each one that leads
     // nowhere); otherwise only the keys a container holds are asked. Set
@@ -145,6 +147,13 @@ protected:
     std::unique_ptr<ReportWriter> writer;
 
 private:
+    // One activation of DumpObject: the printing of each type and the
+    // descent to its children (dump_object.cpp).
+    class DumpStep;
+    // Counts one more path against the walk budget; false (after saying
+    // once where the walk stopped) when the budget is spent.
+    bool ExamineOneMorePath(KalPDFlibPdi& document);
+
     void ReadModuleDirectory();
     // Copies a value into its field whole, or keeps the first refusal when
     // it does not fit (`argument` names the switch; null for a bare

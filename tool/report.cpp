@@ -14,38 +14,55 @@
 
 namespace {
 
-// Document-level paths, in the order of the sections that print them.
-const char* const kReportKeys[] = {
-    // File information: 0 to 17
-    "filename", "filesize", "linearized", "shrug", "pdfversion",
-    "extensionlevel", "pdfversionstring", "version", "pcosinterface",
-    "pcosmode", "pcosmodename", "pdfa", "pdfe", "pdfua", "pdfvt", "pdfx",
-    "tagged", "/Info",
-    // Encrypt information: 18 and 19
-    "/Encrypt", "encrypt",
-    // Image information: 20 to 24
-    "images", "colorspaces", "extgstates", "patterns", "shadings",
-    // Other Information: 25 to 28
-    "/Root", "properties", "articles", "templates"};
-static_assert(sizeof kReportKeys / sizeof kReportKeys[0] == 29,
-              "the report walks 29 document-level paths");
+// The document-level paths of each section, in the order printed.
+const char* const kFilePaths[] = {"filename",
+                                  "filesize",
+                                  "linearized",
+                                  "shrug",
+                                  "pdfversion",
+                                  "extensionlevel",
+                                  "pdfversionstring",
+                                  "version",
+                                  "pcosinterface",
+                                  "pcosmode",
+                                  "pcosmodename",
+                                  "pdfa",
+                                  "pdfe",
+                                  "pdfua",
+                                  "pdfvt",
+                                  "pdfx",
+                                  "tagged",
+                                  "/Info"};
+const char* const kEncryptPaths[] = {"/Encrypt", "encrypt"};
+const char* const kFontPaths[] = {"fonts"};
+const char* const kBookmarkPaths[] = {"bookmarks"};
+const char* const kNamePaths[] = {"names"};
+const char* const kImagePaths[] = {"images", "colorspaces", "extgstates",
+                                   "patterns", "shadings"};
+const char* const kOtherPaths[] = {"/Root", "properties", "articles",
+                                   "templates"};
 
 struct Section {
     ReportSection section;
     const char* heading;
-    std::size_t first;  // range of kReportKeys, or a single path
-    std::size_t last;
-    const char* path;
+    const char* const* paths;
+    std::size_t pathCount;
 };
 
+template <std::size_t N>
+constexpr Section MakeSection(ReportSection section, const char* heading,
+                              const char* const (&paths)[N]) {
+    return Section{section, heading, paths, N};
+}
+
 const Section kSections[] = {
-    {kSectionFile, "File information", 0, 17, nullptr},
-    {kSectionEncrypt, "Encrypt information", 18, 19, nullptr},
-    {kSectionFonts, "Font information", 0, 0, "fonts"},
-    {kSectionBookmarks, "Bookmark information", 0, 0, "bookmarks"},
-    {kSectionNames, "Names information", 0, 0, "names"},
-    {kSectionImages, "Image information", 20, 24, nullptr},
-    {kSectionOther, "Other Information", 25, 28, nullptr},
+    MakeSection(kSectionFile, "File information", kFilePaths),
+    MakeSection(kSectionEncrypt, "Encrypt information", kEncryptPaths),
+    MakeSection(kSectionFonts, "Font information", kFontPaths),
+    MakeSection(kSectionBookmarks, "Bookmark information", kBookmarkPaths),
+    MakeSection(kSectionNames, "Names information", kNamePaths),
+    MakeSection(kSectionImages, "Image information", kImagePaths),
+    MakeSection(kSectionOther, "Other Information", kOtherPaths),
 };
 
 constexpr std::int32_t kBadOptionValue = -1;
@@ -72,12 +89,8 @@ void Quillon::Report() {
     for (const Section& section : kSections) {
         if (!longOptions.Wants(section.section)) continue;
         writer->Heading(SectionName(section.section), section.heading);
-        if (section.path != nullptr) {
-            DumpObject(document, section.path);
-            continue;
-        }
-        for (std::size_t i = section.first; i <= section.last; ++i) {
-            DumpObject(document, kReportKeys[i]);
+        for (std::size_t i = 0; i < section.pathCount; ++i) {
+            DumpObject(document, section.paths[i]);
         }
     }
     if (!pages) return;
