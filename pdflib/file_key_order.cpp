@@ -1,4 +1,4 @@
-#include "pdflib/collect_key_order.h"
+#include "pdflib/file_key_order.h"
 
 #include <iterator>
 #include <set>
@@ -12,7 +12,7 @@
 #include <qpdf/QPDFTokenizer.hh>
 #include <qpdf/QPDFXRefEntry.hh>
 
-#include "pdflib/collect_support.h"
+#include "pdflib/collections/collect_support.h"
 
 namespace pdflib {
 

@@ -1,4 +1,4 @@
-// collect_key_order.h - the order in which the file writes the keys of a
+// file_key_order.h - the order in which the file writes the keys of a
 // dictionary.
 //
 // Internal to the library. qpdf keeps dictionary entries sorted by key, so
@@ -6,8 +6,8 @@
 // fonts, images, ... of one resource dictionary, as other PDF readers list
 // them) is read back from the file: the indirect object that holds the
 // dictionary is tokenized once and the key order of its dictionaries kept.
-#ifndef QUILLON_PDFLIB_COLLECT_KEY_ORDER_H
-#define QUILLON_PDFLIB_COLLECT_KEY_ORDER_H
+#ifndef QUILLON_PDFLIB_FILE_KEY_ORDER_H
+#define QUILLON_PDFLIB_FILE_KEY_ORDER_H
 
 #include <list>
 #include <map>
@@ -91,4 +91,4 @@ private:
 
 }  // namespace pdflib
 
-#endif  // QUILLON_PDFLIB_COLLECT_KEY_ORDER_H
+#endif  // QUILLON_PDFLIB_FILE_KEY_ORDER_H

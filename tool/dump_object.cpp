@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "foundation/kal_allocator.h"
+#include "pdflib/pdflib.h"
 #include "pdflib_binding/kal_pdflib_pdi.h"
 #include "tool/control_bytes.h"
 #include "tool/messages.h"
@@ -232,13 +233,13 @@ void AppendToLastKey(char open, int value, char close) {
 
 const char* TypeName(int type) {
     switch (type) {
-        case Boolean:
+        case PDF_TYPE_BOOLEAN:
             return "boolean";
-        case Name:
+        case PDF_TYPE_NAME:
             return "name";
-        case Stream:
+        case PDF_TYPE_STREAM:
             return "stream";
-        case FStream:
+        case PDF_TYPE_FSTREAM:
             return "fstream";
         default:
             return "string";
@@ -329,7 +330,7 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
                    ? hexForm(text, length, length)
                    : text;
     };
-    if ((displayFlags & SHOW_PCOSID) != 0 && type != NotDefined) {
+    if ((displayFlags & SHOW_PCOSID) != 0 && type != PDF_TYPE_NOTHING) {
         static const char kIdPrefix[] = "pcosid:";
         std::string idPath = std::string(kIdPrefix) + path;
         if (idPath.size() < kWorkBufferSize) {
@@ -383,13 +384,13 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
     };
 
     switch (type) {
-        case NotDefined:
+        case PDF_TYPE_NOTHING:
             if ((displayFlags & SHOW_UNDEFINED) != 0) {
                 writer->NotDefined(path);
             }
             return false;
 
-        case Number: {
+        case PDF_TYPE_NUMBER: {
             const double value = document.GetNumber(path);
             char* text = work();
             std::snprintf(text, kWorkBufferSize, "%.2f", value);
@@ -400,9 +401,9 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             return true;
         }
 
-        case Boolean:
-        case Name:
-        case String: {
+        case PDF_TYPE_BOOLEAN:
+        case PDF_TYPE_NAME:
+        case PDF_TYPE_STRING: {
             KalText text(document.GetString(path));
             if (text) {
                 const std::size_t length = std::strlen(text.get());
@@ -425,20 +426,20 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             }
             // Nothing lies below a name or string; only a walk that shows
             // every try asks.
-            if (type != Boolean && mayDescend && everyKey) {
+            if (type != PDF_TYPE_BOOLEAN && mayDescend && everyKey) {
                 dumpKeyChildren();
                 if (!EndsWithIndex(pathView)) dumpIndexChildren();
             }
             return true;
         }
 
-        case Array:
+        case PDF_TYPE_ARRAY:
             // Nested arrays are not opened.
             if (EndsWithIndex(pathView) || !mayDescend) return true;
             dumpIndexChildren();
             return true;
 
-        case Dictionary: {
+        case PDF_TYPE_DICTIONARY: {
             writer->Dictionary(path, type);
             if (!mayDescend) return true;
             bool found = dumpKeyChildren();
@@ -452,8 +453,8 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
             return true;
         }
 
-        case Stream:
-        case FStream: {
+        case PDF_TYPE_STREAM:
+        case PDF_TYPE_FSTREAM: {
             // Only a stream of at most dumpLimit bytes that fits the work
             // buffer shows its content; for a longer one only whether it has
             // text counts, which the document tells without converting the

@@ -1,6 +1,6 @@
-#include "pdflib/collect_colorspaces.h"
+#include "pdflib/collections/collect_colorspaces.h"
 
-#include "pdflib/collect_support.h"
+#include "pdflib/collections/collect_support.h"
 
 namespace pdflib {
 

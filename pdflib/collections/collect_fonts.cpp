@@ -1,6 +1,6 @@
-#include "pdflib/collect_fonts.h"
+#include "pdflib/collections/collect_fonts.h"
 
-#include "pdflib/collect_support.h"
+#include "pdflib/collections/collect_support.h"
 
 namespace pdflib {
 

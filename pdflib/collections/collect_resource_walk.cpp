@@ -1,8 +1,8 @@
-#include "pdflib/collect_resource_walk.h"
+#include "pdflib/collections/collect_resource_walk.h"
 
 #include <string>
 
-#include "pdflib/collect_support.h"
+#include "pdflib/collections/collect_support.h"
 
 namespace pdflib {
 

@@ -9,7 +9,7 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include "pdflib/collect_key_order.h"
+#include "pdflib/file_key_order.h"
 
 namespace pdflib {
 

@@ -1,11 +1,11 @@
-#include "pdflib/collect_resources.h"
+#include "pdflib/collections/collect_resources.h"
 
 #include <functional>
 #include <string>
 
-#include "pdflib/collect_colorspaces.h"
-#include "pdflib/collect_fonts.h"
-#include "pdflib/collect_support.h"
+#include "pdflib/collections/collect_colorspaces.h"
+#include "pdflib/collections/collect_fonts.h"
+#include "pdflib/collections/collect_support.h"
 
 namespace pdflib {
 

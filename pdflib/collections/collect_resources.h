@@ -12,8 +12,8 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include "pdflib/collect_key_order.h"
-#include "pdflib/collect_resource_walk.h"
+#include "pdflib/collections/collect_resource_walk.h"
+#include "pdflib/file_key_order.h"
 #include "pdflib/node.h"
 
 namespace pdflib {

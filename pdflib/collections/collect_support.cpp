@@ -1,4 +1,4 @@
-#include "pdflib/collect_support.h"
+#include "pdflib/collections/collect_support.h"
 
 namespace pdflib {
 

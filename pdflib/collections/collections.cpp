@@ -1,15 +1,15 @@
 // The collections, each built on first use from the document and its pages.
-#include "pdflib/collections.h"
+#include "pdflib/collections/collections.h"
 
 #include <utility>
 
 #include <qpdf/QPDF.hh>
 
-#include "pdflib/collect_resource_walk.h"
-#include "pdflib/collect_resources.h"
-#include "pdflib/collect_support.h"
-#include "pdflib/name_tree_walk.h"
-#include "pdflib/outline_walk.h"
+#include "pdflib/collections/collect_resource_walk.h"
+#include "pdflib/collections/collect_resources.h"
+#include "pdflib/collections/collect_support.h"
+#include "pdflib/collections/name_tree_walk.h"
+#include "pdflib/collections/outline_walk.h"
 
 namespace pdflib {
 

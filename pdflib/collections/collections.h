@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "node.h"
-#include "pdflib/collect_resource_walk.h"
+#include "pdflib/collections/collect_resource_walk.h"
+#include "pdflib/node.h"
 
 class QPDF;
 

@@ -1,9 +1,9 @@
-#include "pdflib/name_tree_walk.h"
+#include "pdflib/collections/name_tree_walk.h"
 
 #include <algorithm>
 #include <map>
 
-#include "pdflib/collect_support.h"
+#include "pdflib/collections/collect_support.h"
 
 namespace pdflib {
 

@@ -1,4 +1,4 @@
-#include "pdflib/outline_walk.h"
+#include "pdflib/collections/outline_walk.h"
 
 #include <map>
 #include <memory>
@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "pdflib/collect_support.h"
-#include "pdflib/name_tree_walk.h"
+#include "pdflib/collections/collect_support.h"
+#include "pdflib/collections/name_tree_walk.h"
 
 namespace pdflib {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/binding/locale_run.h"
+#include "tests/e2e/locale_run.h"
 #include "tests/support/run_process.h"
 
 namespace {

@@ -17,7 +17,7 @@ using testsupport::ProcessResult;
 using testsupport::RunProcess;
 
 const std::string kFixtures = QUILLON_FIXTURE_DIR;
-const std::string kKeys = QUILLON_SOURCE_DIR "/tests/report/";
+const std::string kKeys = QUILLON_SOURCE_DIR "/tests/e2e/";
 
 ProcessResult Quillon(const std::vector<std::string>& arguments) {
     return RunProcess(QUILLON_EXE, arguments);

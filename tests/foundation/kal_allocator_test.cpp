@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/kal_allocator.h"
-#include "tests/binding/code_page_scope.h"
+#include "tests/support/code_page_scope.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "foundation/kal_allocator.h"
 #include "foundation/kal_converter.h"
-#include "tests/binding/code_page_scope.h"
+#include "tests/support/code_page_scope.h"
 
 namespace {
 

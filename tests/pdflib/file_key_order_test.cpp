@@ -8,7 +8,7 @@
 
 #include <qpdf/QPDFXRefEntry.hh>
 
-#include "test_document.h"
+#include "tests/pdflib/collections/test_document.h"
 
 namespace collections_test {
 namespace {
@@ -18,7 +18,7 @@ using Texts = std::vector<std::string>;
 const Texts kFileOrder{"Zeta", "Alpha", "Mx", "Z", "A", "InFz", "InFa"};
 
 TEST(KeyOrder, ResourceEntriesFollowTheFile) {
-    TestDocument doc(FixturePath("coll-key-order.pdf"));
+    TestDocument doc(Fixture("coll-key-order.pdf"));
     EXPECT_EQ(KeyTexts(doc.Get("fonts"), "name"), kFileOrder);
     EXPECT_EQ(ObjectNumbers(doc.Get("templates")), (std::vector<int>{30, 31}));
 }
@@ -96,8 +96,7 @@ TEST(KeyOrder, ObjectsInsideObjectStreams) {
 TEST(KeyOrder, BytesBeforeTheHeader) {
     const std::string path = "coll-key-order-junk.pdf";
     {
-        std::ifstream fixture(FixturePath("coll-key-order.pdf"),
-                              std::ios::binary);
+        std::ifstream fixture(Fixture("coll-key-order.pdf"), std::ios::binary);
         std::ofstream file(path, std::ios::binary);
         file << "JUNK BEFORE THE HEADER\n" << fixture.rdbuf();
     }
@@ -106,7 +105,7 @@ TEST(KeyOrder, BytesBeforeTheHeader) {
 }
 
 TEST(KeyOrder, KeyOrderWhereTheFileCannotTell) {
-    TestDocument doc(FixturePath("coll-key-order.pdf"));
+    TestDocument doc(Fixture("coll-key-order.pdf"));
     // A key the file does not have: the file's order is not trusted for
     // this dictionary, and every entry is still listed.
     QPDFObjectHandle page = doc.pdf().getAllPages().at(0);

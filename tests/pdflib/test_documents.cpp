@@ -1,4 +1,4 @@
-#include "test_documents.h"
+#include "tests/pdflib/test_documents.h"
 
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>
@@ -9,10 +9,6 @@
 #include <sstream>
 
 namespace pdflibtest {
-
-std::string Fixture(const std::string& name) {
-    return std::string(QUILLON_FIXTURE_DIR) + "/" + name;
-}
 
 std::string ScratchPath(const std::string& name) { return "scratch-" + name; }
 

@@ -14,8 +14,8 @@
 #include "pdflib_binding/kal_pdflib.h"
 #include "pdflib_binding/kal_pdflib_exception.h"
 #include "pdflib_binding/kal_pdflib_pdi.h"
-#include "tests/binding/code_page_scope.h"
-#include "tests/binding/fake_pdflib.h"
+#include "tests/support/code_page_scope.h"
+#include "tests/support/fake_pdflib.h"
 
 namespace {
 
@@ -124,18 +124,20 @@ protected:
     void SetUp() override {
         BindingTest::SetUp();
         state().documents["doc.pdf"] = "";
-        auto& o = state().objects;
-        o["/Info/Title"] = {4, 0, "\xE3\x81\x82 title", "", 0};
-        o["/Root/Type"] = {3, 0, "Catalog", "", 0};
-        o["/Root/MarkInfo/Marked"] = {1, 1, "true", "", 0};
-        o["/Root"] = {6, 0, "", "", 3};
-        o["half"] = {2, 0.5, "", "", 0};
-        o["zero"] = {2, 0, "", "", 0};
-        o["nan"] = {2, std::nan(""), "", "", 0};
-        o["pages"] = {5, 0, "", "", 7};
-        o["pages[0]/Contents"] = {7, 0, "", std::string("BT\0ET", 5), 0};
-        o["empty stream"] = {7, 0, "", "", 0};
-        o["image"] = {8, 0, "", "\xE3\x81\x82", 0};
+        fakepdf::Document& d = state().document;
+        d.SetRoot("/Info", d.Dict({{"Title", d.String("\xE3\x81\x82 title")}}));
+        d.SetRoot("/Root",
+                  d.Dict({{"Type", d.Name("Catalog")},
+                          {"MarkInfo", d.Dict({{"Marked", d.Boolean(true)}})},
+                          {"Pages", d.Dict({})}}));
+        d.SetRoot("half", d.Number(0.5));
+        d.SetRoot("zero", d.Number(0));
+        d.SetRoot("nan", d.Number(std::nan("")));
+        std::vector<fakepdf::Object*> pages(7, d.Dict({}));
+        pages[0] = d.Dict({{"Contents", d.Stream(std::string("BT\0ET", 5))}});
+        d.SetRoot("pages", d.Array(pages));
+        d.SetRoot("empty stream", d.Stream(""));
+        d.SetRoot("image", d.Stream("\xE3\x81\x82", {}, PDF_TYPE_FSTREAM));
         library = std::make_unique<KalPDFlib>();
         library->SetOption("errorpolicy", "return");
         state().calls.clear();
@@ -228,7 +230,7 @@ TEST_F(DocumentTest, OpenFailuresHaveTheirCodes) {
     EXPECT_EQ(CodeOf([] { KalPDFlibPdi d("missing.pdf", nullptr); }), 0x3001);
     EXPECT_EQ(CodeOf([] { KalPDFlibPdi d("locked.pdf", nullptr); }), 0x3001);
     EXPECT_EQ(CodeOf([] { KalPDFlibPdi d("locked.pdf", "wrong"); }), 0x3001);
-    EXPECT_EQ(PDF_get_errnum(library->GetHandle()), 2000);
+    EXPECT_EQ(PDF_get_errnum(library->GetHandle()), PDF_E_PASSWORD_WRONG);
     EXPECT_EQ(CodeOf([] { KalPDFlibPdi d(nullptr, nullptr); }), -4);
     EXPECT_TRUE(CallsOf("PDF_close_pdi_document").empty());
     library.reset();
@@ -239,8 +241,8 @@ TEST_F(DocumentTest, GettersAnswerOnlyForTheirTypes) {
     KalPDFlibPdi document("doc.pdf", nullptr);
     state().calls.clear();
 
-    EXPECT_EQ(document.GetType("/Root"), Dictionary);
-    EXPECT_EQ(document.GetType("/Nothing"), NotDefined);
+    EXPECT_EQ(document.GetType("/Root"), PDF_TYPE_DICTIONARY);
+    EXPECT_EQ(document.GetType("/Nothing"), PDF_TYPE_NOTHING);
     EXPECT_EQ(document.GetNumber("/Root"), 0.0);
     EXPECT_EQ(document.GetString("half"), nullptr);
     EXPECT_EQ(document.GetString("/Nothing"), nullptr);
@@ -303,11 +305,19 @@ TEST_F(DocumentTest, TextComesInTheActiveCodePage) {
 // text when its bytes would convert, null when not; up to the limit the
 // content is converted as without one. The count stays raw throughout.
 TEST_F(DocumentTest, StreamPastTheTextLimitIsJudgedNotConverted) {
-    auto& o = state().objects;
-    o["text"] = {7, 0, "", "abc\xE3\x81\x82", 0};  // 6 bytes
-    o["binary"] = {8, 0, "", "abc\xFF\xFE\x01", 0};
-    o["marked"] = {7, 0, "", std::string("\xEF\xBB\xBF") + 'a', 0};
-    o["only a mark"] = {7, 0, "", "\xEF\xBB\xBF", 0};
+    const std::map<std::string, std::string> data = {
+        {"text", "abc\xE3\x81\x82"},  // 6 bytes
+        {"binary", "abc\xFF\xFE\x01"},
+        {"marked", std::string("\xEF\xBB\xBF") + 'a'},
+        {"only a mark", "\xEF\xBB\xBF"},
+        {"empty stream", ""}};
+    fakepdf::Document& d = state().document;
+    for (const auto& stream : data) {
+        d.SetRoot(stream.first,
+                  d.Stream(stream.second, {},
+                           stream.first == "binary" ? PDF_TYPE_FSTREAM
+                                                    : PDF_TYPE_STREAM));
+    }
     KalPDFlibPdi document("doc.pdf", nullptr);
     const struct {
         const char* path;
@@ -330,7 +340,7 @@ TEST_F(DocumentTest, StreamPastTheTextLimitIsJudgedNotConverted) {
         state().calls.clear();
         int length = -1;
         KalText text(document.GetStream(&length, c.path, c.limit));
-        EXPECT_EQ(length, static_cast<int>(o[c.path].bytes.size()));
+        EXPECT_EQ(length, static_cast<int>(data.at(c.path).size()));
         if (c.text == nullptr) {
             EXPECT_EQ(text, nullptr);
         } else {
@@ -344,7 +354,7 @@ TEST_F(DocumentTest, StreamPastTheTextLimitIsJudgedNotConverted) {
 
 TEST_F(DocumentTest, PathsReachTheLibraryUnchanged) {
     const std::string path = "/Root/%s%n%x%%/A#20B";
-    state().objects[path] = {4, 0, "ok", "", 0};
+    state().document.SetRoot(path, state().document.String("ok"));
     KalPDFlibPdi document("doc.pdf", nullptr);
     state().calls.clear();
     EXPECT_EQ(KalText(document.GetString(path.c_str())).get(),
@@ -363,12 +373,17 @@ TEST_F(DocumentTest, PathsReachTheLibraryUnchanged) {
 // The key listing comes back as the library wrote it, bytes unconverted
 // (they are compared with the key list's), with its count; -1 passes on.
 TEST_F(DocumentTest, KeyListingPassesThroughUnconverted) {
-    state().keyListings["/Root"] = {"/Type/\xE9t\xE9/A#2FB", 3};
-    state().keyListings["damaged"] = {"", -1};
+    fakepdf::Document& d = state().document;
+    d.SetRoot("listed", d.Dict({{"Type", d.Name("Font")},
+                                {"\xE9t\xE9", d.Number(1)},
+                                {"A/B", d.Number(2)}}));
+    fakepdf::Object* damaged = d.Dict({{"Type", d.Name("Font")}});
+    damaged->failKeys = true;
+    d.SetRoot("damaged", damaged);
     KalPDFlibPdi document("doc.pdf", nullptr);
     CodePageScope scope("ja_JP.SJIS");
     int count = 0;
-    EXPECT_STREQ(document.GetKeys("/Root", &count), "/Type/\xE9t\xE9/A#2FB");
+    EXPECT_STREQ(document.GetKeys("listed", &count), "/A#2FB/Type/\xE9t\xE9");
     EXPECT_EQ(count, 3);
     EXPECT_STREQ(document.GetKeys("damaged", &count), "");
     EXPECT_EQ(count, -1);
@@ -418,8 +433,11 @@ TEST_F(DocumentTest, FailingCloseDuringUnwindingIsContained) {
 // Type answers beyond int (or NaN) are clamped instead of overflowing the
 // cast.
 TEST_F(DocumentTest, OutOfRangeTypeAnswersAreClamped) {
-    state().objects["big"] = {0, 0, "", "", 1e300};
-    state().objects["nan length"] = {0, 0, "", "", std::nan("")};
+    fakepdf::Document& d = state().document;
+    d.SetRoot("big", d.Array({}));
+    d.Resolve("big")->length = 1e300;
+    d.SetRoot("nan length", d.Array({}));
+    d.Resolve("nan length")->length = std::nan("");
     KalPDFlibPdi document("doc.pdf", nullptr);
     EXPECT_EQ(document.GetLength("big"), std::numeric_limits<int>::max());
     EXPECT_EQ(document.GetLength("nan length"), 0);

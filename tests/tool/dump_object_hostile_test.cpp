@@ -6,16 +6,15 @@
 #include <vector>
 
 #include "pdflib_binding/kal_pdflib_exception.h"
-#include "tests/report/report_harness.h"
+#include "tests/tool/report_harness.h"
 #include "tool/messages.h"
 
 namespace {
 
 using reporttest::CountLines;
 using reporttest::Dump;
-using reporttest::TestQuillon;
 
-bool Asked(const fake::Document& document, const std::string& query) {
+bool Asked(const fakepdf::Document& document, const std::string& query) {
     for (const std::string& q : document.queries) {
         if (q == query) return true;
     }
@@ -23,11 +22,11 @@ bool Asked(const fake::Document& document, const std::string& query) {
 }
 
 TEST(DumpHostile, SiblingsNamingEachOtherEndAtTheDepthBound) {
-    fake::Document document;
+    fakepdf::Document document;
     document.SetRoot("/Root", document.Dict({{"X", document.Name("Y")},
                                              {"Y", document.Name("X")},
                                              {"Z", document.Number(1)}}));
-    TestQuillon quillon;
+    QuillonProbe quillon;
     quillon.SetKeys({"X", "Z"});
     document.recordQueries = false;
     const std::string out = Dump(quillon, document, "/Root");
@@ -47,19 +46,19 @@ TEST(DumpHostile, SiblingsNamingEachOtherEndAtTheDepthBound) {
 
 TEST(DumpHostile, DeepNestingStopsAt256LevelsWithoutTheNotice) {
     // 10,000 dictionaries, each under a key of its own in the key list.
-    fake::Document document;
+    fakepdf::Document document;
     document.recordQueries = false;
     const int kKeys = 300;
     std::vector<std::string> keys;
     for (int k = 0; k < kKeys; ++k) keys.push_back("K" + std::to_string(k));
-    fake::Object* inner = document.Dict({});
+    fakepdf::Object* inner = document.Dict({});
     for (int level = 9999; level >= 1; --level) {
         inner = document.Dict({{keys[level % kKeys], inner}});
     }
     document.SetRoot("/Root",
                      document.Dict({{"K0", inner}, {"Z", document.Number(5)}}));
     keys.push_back("Z");
-    TestQuillon quillon;
+    QuillonProbe quillon;
     quillon.SetKeys(keys);
     quillon.SetFlags(Quillon::REPORT_EMPTY);
     const std::string out = Dump(quillon, document, "/Root");
@@ -81,7 +80,7 @@ TEST(DumpHostile, PathsThatWouldNotFitTheWorkBufferAreNotExamined) {
     // the one that tries every key.
     for (const bool everyKey : {false, true}) {
         SCOPED_TRACE(everyKey ? "every key" : "held keys");
-        fake::Document document;
+        fakepdf::Document document;
         document.SetRoot(
             "/Root",
             document.Dict({{"Name", document.Name(longValue)},
@@ -89,7 +88,7 @@ TEST(DumpHostile, PathsThatWouldNotFitTheWorkBufferAreNotExamined) {
                            {"After", document.Number(3)},
                            {fits, document.Number(1)},
                            {tooLong, document.Number(2)}}));
-        TestQuillon quillon;
+        QuillonProbe quillon;
         quillon.SetAskEveryKey(everyKey);
         quillon.SetKeys({fits, tooLong, "Name", "Text", "After"});
         const std::string out = Dump(quillon, document, "/Root");
@@ -115,9 +114,9 @@ TEST(DumpHostile, PathsThatWouldNotFitTheWorkBufferAreNotExamined) {
 
 TEST(DumpHostile, LastKeyKeepsTheStartOfALongPathAndItsSuffixes) {
     const std::string key(10000, 'k');
-    fake::Document document;
+    fakepdf::Document document;
     document.SetRoot("/Root", document.Dict({{key, document.Stream("s")}}));
-    TestQuillon quillon;
+    QuillonProbe quillon;
     quillon.SetKeys({key});
     Dump(quillon, document, "/Root");
     const std::string recorded(lastKey);
@@ -132,12 +131,12 @@ TEST(DumpHostile, ReferenceCyclesAreCutWithinOneTurn) {
     // a /Next b /Next a: the second /Next is refused; the index pass of b
     // reaches a again as /Next[0], a different component, whose /Next is
     // refused in its turn.
-    fake::Document document;
-    fake::Object* a = document.Dict({});
-    fake::Object* b = document.Dict({{"Next", a}});
+    fakepdf::Document document;
+    fakepdf::Object* a = document.Dict({});
+    fakepdf::Object* b = document.Dict({{"Next", a}});
     a->entries["Next"] = b;
     document.SetRoot("/Root", a);
-    TestQuillon quillon;
+    QuillonProbe quillon;
     quillon.SetKeys({"Next"});
     EXPECT_EQ(Dump(quillon, document, "/Root"),
               " /Root=<6:dictionary>\n"
@@ -149,9 +148,9 @@ TEST(DumpHostile, ReferenceCyclesAreCutWithinOneTurn) {
 TEST(DumpHostile, PathsThatMultiplyEndWithTheBudget) {
     // One dictionary whose twelve listed keys all lead back to itself: the
     // guards let every order of distinct keys through, some 10^9 paths.
-    fake::Document document;
+    fakepdf::Document document;
     document.recordQueries = false;
-    fake::Object* loop = document.Dict({});
+    fakepdf::Object* loop = document.Dict({});
     std::vector<std::string> keys;
     for (int k = 0; k < 12; ++k) {
         keys.push_back("L" + std::to_string(k));
@@ -159,7 +158,7 @@ TEST(DumpHostile, PathsThatMultiplyEndWithTheBudget) {
     }
     document.SetRoot("/Root", loop);
     document.SetRoot("after", document.Number(1));
-    TestQuillon quillon;
+    QuillonProbe quillon;
     quillon.SetKeys(keys);
     quillon.SetBudget(5000);
     const std::string out = Dump(quillon, document, "/Root");
@@ -176,11 +175,11 @@ TEST(DumpHostile, PathsThatMultiplyEndWithTheBudget) {
 }
 
 TEST(DumpHostile, NoEmptyNoticeWhereTheBudgetCutChildrenOff) {
-    fake::Document document;
+    fakepdf::Document document;
     document.SetRoot(
         "/Root",
         document.Dict({{"A", document.Dict({{"X", document.Number(1)}})}}));
-    TestQuillon quillon;
+    QuillonProbe quillon;
     quillon.SetKeys({"A", "X"});
     quillon.SetFlags(Quillon::REPORT_EMPTY);
     quillon.SetBudget(2);  // /Root and /Root/A
@@ -194,15 +193,15 @@ TEST(DumpHostile, NoEmptyNoticeWhereTheBudgetCutChildrenOff) {
 // shown: on its line and in lastKey, which the error report and the crash
 // hook print.
 TEST(DumpHostile, ControlBytesOfAPathAreEscapedOnItsLineAndInLastKey) {
-    fake::Document document;
-    fake::Object* bad = document.Number(1);
+    fakepdf::Document document;
+    fakepdf::Object* bad = document.Number(1);
     bad->failValues = true;
     document.SetRoot("/Root", document.Dict({{"S", document.Name("K\x1b"
                                                                  "c")},
                                              {"K\x1b"
                                               "c",
                                               bad}}));
-    TestQuillon quillon;
+    QuillonProbe quillon;
     quillon.SetKeys({"S"});
     reporttest::OpenFake open(document);
     testing::internal::CaptureStdout();
@@ -213,9 +212,10 @@ TEST(DumpHostile, ControlBytesOfAPathAreEscapedOnItsLineAndInLastKey) {
     EXPECT_STREQ(lastKey, "/Root/K\\x1bc (2)");
 
     // The pcosid line shows the path escaped and the value in hexadecimal.
-    fake::Document idDocument;
-    idDocument.SetRoot("s\x1b", idDocument.String("a\x1b" "b"));
-    TestQuillon withIds;
+    fakepdf::Document idDocument;
+    idDocument.SetRoot("s\x1b", idDocument.String("a\x1b"
+                                                  "b"));
+    QuillonProbe withIds;
     withIds.SetFlags(Quillon::SHOW_PCOSID);
     EXPECT_EQ(Dump(withIds, idDocument, "s\x1b"),
               "pcosid:s\\x1b=-1.00 -1 61 1b 62 \n"
@@ -223,11 +223,11 @@ TEST(DumpHostile, ControlBytesOfAPathAreEscapedOnItsLineAndInLastKey) {
 }
 
 TEST(DumpHostile, HugeStreamShowsOnlyItsLength) {
-    fake::Document document;
-    fake::Object* stream = document.Stream("head");
+    fakepdf::Document document;
+    fakepdf::Object* stream = document.Stream("head");
     stream->streamLength = 16 * 1024 * 1024;
     document.SetRoot("s", stream);
-    TestQuillon quillon;
+    QuillonProbe quillon;
     EXPECT_EQ(Dump(quillon, document, "s"), " s=<7:stream(16777216)>...\n");
     quillon.SetDumpLimit(65535);
     EXPECT_EQ(Dump(quillon, document, "s"), " s=<7:stream(16777216)>...\n");

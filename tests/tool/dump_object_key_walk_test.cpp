@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/report/report_harness.h"
+#include "tests/tool/report_harness.h"
 
 namespace {
 
 using reporttest::Dump;
-using reporttest::TestQuillon;
 
 // The paths whose type was asked, in order; a value query asks the type
 // again just before, which counts once here.
-std::vector<std::string> TypeQueries(const fake::Document& document) {
+std::vector<std::string> TypeQueries(const fakepdf::Document& document) {
     std::vector<std::string> asked;
     for (const std::string& q : document.queries) {
         if (q.compare(0, 5, "type:") != 0) continue;
@@ -29,13 +28,13 @@ std::vector<std::string> TypeQueries(const fake::Document& document) {
 }
 
 TEST(DumpKeyWalk, AsksOnlyTheHeldKeysInTheListsOrder) {
-    fake::Document document;
-    fake::Object* page = document.Dict({{"Zeta", document.Number(1)},
-                                        {"Type", document.Name("Page")},
-                                        {"a#b", document.Number(2)},
-                                        {"Alpha", document.String("t")}});
+    fakepdf::Document document;
+    fakepdf::Object* page = document.Dict({{"Zeta", document.Number(1)},
+                                           {"Type", document.Name("Page")},
+                                           {"a#b", document.Number(2)},
+                                           {"Alpha", document.String("t")}});
     document.SetRoot("d", page);
-    TestQuillon quillon;
+    QuillonProbe quillon;
     // A repeated key is tried each time it is listed; an entry with '#'
     // (which the listing spells escaped) is always tried.
     quillon.SetKeys({"Alpha", "Missing", "Type", "a#b", "Type", "Zeta"});
@@ -57,11 +56,11 @@ TEST(DumpKeyWalk, AsksOnlyTheHeldKeysInTheListsOrder) {
 }
 
 TEST(DumpKeyWalk, AListingThatCannotTellMeansEveryKeyIsAsked) {
-    fake::Document document;
-    fake::Object* damaged = document.Dict({{"Type", document.Name("X")}});
+    fakepdf::Document document;
+    fakepdf::Object* damaged = document.Dict({{"Type", document.Name("X")}});
     damaged->failKeys = true;
     document.SetRoot("d", damaged);
-    TestQuillon quillon;
+    QuillonProbe quillon;
     quillon.SetKeys({"Nope", "Type"});
     EXPECT_EQ(Dump(quillon, document, "d"),
               " d=<6:dictionary>\n d/Type=<3:name>X\n");
@@ -72,17 +71,17 @@ TEST(DumpKeyWalk, AListingThatCannotTellMeansEveryKeyIsAsked) {
 // Documents whose walk takes every road of the dumper: key children found
 // and not, the index pass, follow-ups, names and strings with and without
 // control bytes, streams, the guards, a cycle, entries that hold nothing.
-void BuildWalkDocument(fake::Document& document) {
-    fake::Object* font = document.Dict({{"Type", document.Name("Font")},
-                                        {"BaseFont", document.Name("F1")},
-                                        {"F1", document.String("a\tb")}});
-    fake::Object* unlisted = document.Dict(
+void BuildWalkDocument(fakepdf::Document& document) {
+    fakepdf::Object* font = document.Dict({{"Type", document.Name("Font")},
+                                           {"BaseFont", document.Name("F1")},
+                                           {"F1", document.String("a\tb")}});
+    fakepdf::Object* unlisted = document.Dict(
         {{"Zeta", document.Number(2.5)}, {"Alpha", document.Boolean(true)}});
-    fake::Object* stream =
+    fakepdf::Object* stream =
         document.Stream("BT ET", {{"Filter", document.Name("FlateDecode")},
                                   {"Length", document.Number(5)},
                                   {"Kids", document.Array({font})}});
-    fake::Object* root =
+    fakepdf::Object* root =
         document.Dict({{"Type", document.Name("Catalog")},
                        {"Font", font},
                        {"Unlisted", unlisted},
@@ -116,12 +115,12 @@ TEST(DumpKeyWalk, BothWalksPrintTheSameBytes) {
                 SCOPED_TRACE(std::string(path) + " flags " +
                              std::to_string(flags) + " keys " +
                              std::to_string(keys.size()));
-                fake::Document document;
+                fakepdf::Document document;
                 BuildWalkDocument(document);
-                TestQuillon fast;
+                QuillonProbe fast;
                 fast.SetKeys(keys);
                 fast.SetFlags(flags);
-                TestQuillon every;
+                QuillonProbe every;
                 every.SetKeys(keys);
                 every.SetFlags(flags);
                 every.SetAskEveryKey(true);
@@ -145,9 +144,9 @@ TEST(DumpKeyWalk, BothWalksPrintTheSameBytes) {
 }
 
 TEST(DumpKeyWalk, ShowUndefinedStillTriesEveryKey) {
-    fake::Document document;
+    fakepdf::Document document;
     document.SetRoot("/Root", document.Dict({{"Type", document.Name("X")}}));
-    TestQuillon quillon;
+    QuillonProbe quillon;
     quillon.SetKeys({"Nope", "Type"});
     quillon.SetFlags(Quillon::SHOW_UNDEFINED);
     EXPECT_EQ(Dump(quillon, document, "/Root"),

@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "pdflib_binding/kal_pdflib_exception.h"
-#include "tests/report/report_harness.h"
+#include "tests/tool/report_harness.h"
 #include "tool/messages.h"
 
 namespace {
 
 using reporttest::Dump;
-using reporttest::TestQuillon;
 
 // The notice line; asked for at test time, once the messages are set up.
 std::string NothingBelow() {
@@ -38,10 +37,10 @@ TEST(DumpGuards, RefusedPathsPrintNothingAndAskNothing) {
                                               "/Root/Names/Dests/Names"};
     for (const std::string& path : refused) {
         SCOPED_TRACE(path);
-        fake::Document document;
+        fakepdf::Document document;
         document.SetRoot(path.substr(0, path.find_first_of("/[", 1)),
                          document.Dict({}));
-        TestQuillon quillon;
+        QuillonProbe quillon;
         quillon.SetFlags(Quillon::SHOW_UNDEFINED | Quillon::SHOW_PCOSID);
         std::strcpy(lastKey, "before");
         bool result = true;
@@ -66,8 +65,8 @@ TEST(DumpGuards, NearMissesAreExamined) {
                                                "x/Font/Fonts"};
     for (const std::string& path : examined) {
         SCOPED_TRACE(path);
-        fake::Document document;
-        TestQuillon quillon;
+        fakepdf::Document document;
+        QuillonProbe quillon;
         quillon.SetFlags(Quillon::SHOW_UNDEFINED);
         bool result = true;
         EXPECT_EQ(Dump(quillon, document, path, &result),
@@ -98,9 +97,9 @@ TEST(DumpFormats, Numbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        fake::Document document;
+        fakepdf::Document document;
         document.SetRoot("n", document.Number(c.value));
-        TestQuillon quillon;
+        QuillonProbe quillon;
         bool result = false;
         const std::string out = Dump(quillon, document, "n", &result);
         EXPECT_TRUE(result);
@@ -144,11 +143,11 @@ TEST(DumpFormats, TextsAndTheirHexadecimalForm) {
     const char* names[] = {"", "boolean", "", "name", "string"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.substr(0, 20));
-        fake::Document document;
-        fake::Object* object = document.String(c.value);
+        fakepdf::Document document;
+        fakepdf::Object* object = document.String(c.value);
         object->type = c.type;
         document.SetRoot("s", object);
-        TestQuillon quillon;
+        QuillonProbe quillon;
         bool result = false;
         EXPECT_EQ(Dump(quillon, document, "s", &result),
                   " s=<" + std::to_string(c.type) + ":" + names[c.type] + ">" +
@@ -158,21 +157,21 @@ TEST(DumpFormats, TextsAndTheirHexadecimalForm) {
 }
 
 TEST(DumpFormats, StringWithoutTextPrintsNothingButIsHandled) {
-    fake::Document document;
-    fake::Object* text = document.String("");
+    fakepdf::Document document;
+    fakepdf::Object* text = document.String("");
     text->noText = true;
     document.SetRoot("s", text);
-    TestQuillon quillon;
+    QuillonProbe quillon;
     bool result = false;
     EXPECT_EQ(Dump(quillon, document, "s", &result), "");
     EXPECT_TRUE(result);
 }
 
 TEST(DumpFormats, OtherTypeCodesAndUndefinedObjects) {
-    fake::Document document;
+    fakepdf::Document document;
     document.SetRoot("odd", document.Make(9));
     document.SetRoot("neg", document.Make(-3));
-    TestQuillon quillon;
+    QuillonProbe quillon;
     bool result = true;
     EXPECT_EQ(Dump(quillon, document, "odd", &result),
               " odd=<object type:0>\n");
@@ -189,16 +188,16 @@ TEST(DumpFormats, OtherTypeCodesAndUndefinedObjects) {
 }
 
 TEST(DumpFormats, PcosidLineComesFirstWithoutLeadingSpace) {
-    fake::Document document;
-    fake::Object* odd = document.Make(9);
+    fakepdf::Document document;
+    fakepdf::Object* odd = document.Make(9);
     odd->id = 12;
-    fake::Object* type = document.Name("Catalog");
-    fake::Object* huge = document.Dict({});
+    fakepdf::Object* type = document.Name("Catalog");
+    fakepdf::Object* huge = document.Dict({});
     huge->id = 1e12;  // beyond 32 bits: the integer stops at the range's end
     document.SetRoot("odd", odd);
     document.SetRoot("/Root", document.Dict({{"Type", type}}));
     document.SetRoot("huge", huge);
-    TestQuillon quillon;
+    QuillonProbe quillon;
     quillon.SetFlags(Quillon::SHOW_PCOSID);
     quillon.SetKeys({"Type"});
     EXPECT_EQ(Dump(quillon, document, "odd"),
@@ -214,13 +213,13 @@ TEST(DumpFormats, PcosidLineComesFirstWithoutLeadingSpace) {
 }
 
 TEST(DumpFollowUp, ValueNamesASibling) {
-    fake::Document document;
-    fake::Object* font = document.Dict({{"Type", document.Name("Font")}});
+    fakepdf::Document document;
+    fakepdf::Object* font = document.Dict({{"Type", document.Name("Font")}});
     document.SetRoot("/Root", document.Dict({{"Use", document.Name("F1")},
                                              {"F1", font},
                                              {"Same", document.Name("SAME")},
                                              {"Empty", document.String("")}}));
-    TestQuillon quillon;
+    QuillonProbe quillon;
     quillon.SetKeys({"Use", "Same", "Type", "Empty"});
     EXPECT_EQ(Dump(quillon, document, "/Root"),
               " /Root=<6:dictionary>\n"
@@ -238,10 +237,10 @@ TEST(DumpFollowUp, ValueNamesASibling) {
 }
 
 TEST(DumpArrays, ElementsByIndexButNestedArraysStayClosed) {
-    fake::Document document;
-    fake::Object* inner = document.Array({document.Number(1)});
+    fakepdf::Document document;
+    fakepdf::Object* inner = document.Array({document.Number(1)});
     document.SetRoot("a", document.Array({inner, document.Number(7)}));
-    TestQuillon quillon;
+    QuillonProbe quillon;
     bool result = false;
     EXPECT_EQ(Dump(quillon, document, "a", &result),
               " a[1]=<2:number>7 (0x7)\n");
@@ -251,18 +250,18 @@ TEST(DumpArrays, ElementsByIndexButNestedArraysStayClosed) {
 }
 
 TEST(DumpDictionaries, KeysFirstThenIndexOnlyWhenNothingFound) {
-    fake::Document document;
-    fake::Object* listed = document.Dict(
+    fakepdf::Document document;
+    fakepdf::Object* listed = document.Dict(
         {{"Type", document.Name("Page")}, {"Zeta", document.Number(1)}});
-    fake::Object* unlisted = document.Dict(
+    fakepdf::Object* unlisted = document.Dict(
         {{"Zeta", document.Number(2)}, {"Alpha", document.Number(3)}});
-    fake::Object* empty = document.Dict({});
+    fakepdf::Object* empty = document.Dict({});
     document.SetRoot("d", document.Dict({{"Listed", listed},
                                          {"Unlisted", unlisted},
                                          {"Empty", empty}}));
     document.SetRoot("arr", document.Array({unlisted}));
     document.SetRoot("k", document.Dict({{"K", unlisted}}));
-    TestQuillon quillon;
+    QuillonProbe quillon;
     quillon.SetKeys({"Type", "Listed", "Unlisted", "Empty", "K"});
 
     // Listed: one key found, so Zeta is never reached. Unlisted: nothing by
@@ -343,11 +342,11 @@ TEST(DumpStreams, ValueShownByLengthTextAndFlags) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 40));
-        fake::Document document;
-        fake::Object* stream = document.Stream(c.data, {}, c.type);
+        fakepdf::Document document;
+        fakepdf::Object* stream = document.Stream(c.data, {}, c.type);
         stream->streamLength = c.reportedLength;
         document.SetRoot("s", stream);
-        TestQuillon quillon;
+        QuillonProbe quillon;
         quillon.SetDumpLimit(c.limit);
         quillon.SetFlags(c.flags);
         bool result = false;
@@ -370,18 +369,18 @@ TEST(DumpStreams, ValueShownByLengthTextAndFlags) {
 }
 
 TEST(DumpStreams, DictionaryEntriesByKeyOnly) {
-    fake::Document document;
+    fakepdf::Document document;
     document.SetRoot(
         "s", document.Stream("q", {{"Filter", document.Name("FlateDecode")},
                                    {"Other", document.Number(5)}}));
-    TestQuillon quillon;
+    QuillonProbe quillon;
     quillon.SetKeys({"Filter", "Length"});
     EXPECT_EQ(Dump(quillon, document, "s"),
               " s=<7:stream(1)>q\n s/Filter=<3:name>FlateDecode\n");
 }
 
 // Records every path DumpObject is called with, then does the real work.
-class RecordingQuillon : public TestQuillon {
+class RecordingQuillon : public QuillonProbe {
 public:
     bool DumpObject(KalPDFlibPdi& document, const char* path) override {
         paths.push_back(path);
@@ -391,7 +390,7 @@ public:
 };
 
 TEST(DumpRecursion, EveryLevelGoesThroughTheVirtualOperation) {
-    fake::Document document;
+    fakepdf::Document document;
     document.SetRoot(
         "a", document.Array({document.Dict({{"Type", document.Name("X")}})}));
     RecordingQuillon quillon;
@@ -421,15 +420,15 @@ TEST(DumpFailures, LastKeyNamesTheFailingObjectAndTextsAreReleased) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastKey);
-        fake::Document document;
-        fake::Object* bad = document.Make(c.type);
+        fakepdf::Document document;
+        fakepdf::Object* bad = document.Make(c.type);
         bad->failType = c.failType;
         bad->failValues = true;
         document.SetRoot("/Root",
                          document.Dict({{"Good", document.Name("G")},
                                         {"Bad", bad},
                                         {"After", document.Name("A")}}));
-        TestQuillon quillon;
+        QuillonProbe quillon;
         quillon.SetKeys({"Good", "Bad", "After"});
         reporttest::OpenFake open(document);
         std::string out;

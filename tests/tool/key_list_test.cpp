@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "foundation/kal_exception.h"
-#include "tests/binding/code_page_scope.h"
-#include "tests/binding/quillon_probe.h"
+#include "tests/support/code_page_scope.h"
+#include "tests/support/quillon_probe.h"
 #include "tool/messages.h"
 
 namespace {

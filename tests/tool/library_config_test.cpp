@@ -10,8 +10,8 @@
 
 #include "pdflib_binding/kal_pdflib.h"
 #include "pdflib_binding/kal_pdflib_exception.h"
-#include "tests/binding/fake_pdflib.h"
-#include "tests/binding/quillon_probe.h"
+#include "tests/support/fake_pdflib.h"
+#include "tests/support/quillon_probe.h"
 #include "tool/library_error_report.h"
 
 namespace {

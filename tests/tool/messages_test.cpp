@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/binding/code_page_scope.h"
+#include "tests/support/code_page_scope.h"
 #include "tool/messages.h"
 
 namespace {

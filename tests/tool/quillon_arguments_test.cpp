@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/binding/code_page_scope.h"
+#include "tests/support/code_page_scope.h"
 #include "tool/quillon.h"
 
 namespace {

@@ -1,8 +1,8 @@
-// report_harness.h - a Quillon whose settings the tests set directly, and a
-// fake document opened through the binding, with the printed output
-// captured.
-#ifndef QUILLON_TESTS_REPORT_REPORT_HARNESS_H
-#define QUILLON_TESTS_REPORT_REPORT_HARNESS_H
+// report_harness.h - an in-memory document of the test double opened
+// through the binding, and the printed output captured, for the tests of
+// the report (QuillonProbe sets the settings).
+#ifndef QUILLON_TESTS_TOOL_REPORT_HARNESS_H
+#define QUILLON_TESTS_TOOL_REPORT_HARNESS_H
 
 #include <gtest/gtest.h>
 
@@ -15,46 +15,11 @@
 
 #include "pdflib_binding/kal_pdflib.h"
 #include "pdflib_binding/kal_pdflib_pdi.h"
-#include "tests/report/fake_document.h"
+#include "tests/support/fake_pdflib.h"
+#include "tests/support/quillon_probe.h"
 #include "tool/quillon.h"
 
 namespace reporttest {
-
-class TestQuillon : public Quillon {
-public:
-    // A budget of its own, so that no test sees the queries that size it
-    // from the document.
-    TestQuillon() : Quillon(1, kArguments) { dumpBudget = 20000000; }
-    // The key list belongs to the test, not to CloseLibrary.
-    ~TestQuillon() override {
-        keyList = nullptr;
-        keyCount = 0;
-    }
-
-    void SetKeys(const std::vector<std::string>& keys) {
-        keys_ = keys;
-        pointers_.clear();
-        for (std::string& key : keys_) pointers_.push_back(&key[0]);
-        keyList = pointers_.empty() ? nullptr : pointers_.data();
-        keyCount = static_cast<std::uint16_t>(pointers_.size());
-        KeyListChanged();
-    }
-    // Every key of the list under every dictionary, stream, name and
-    // string, as SHOW_UNDEFINED asks.
-    void SetAskEveryKey(bool every) { askEveryKey = every; }
-    void SetFlags(std::uint16_t flags) { displayFlags = flags; }
-    void SetDumpLimit(std::uint16_t limit) { dumpLimit = limit; }
-    void SetBudget(std::uint64_t budget) { dumpBudget = budget; }
-    bool WalkCut() const { return walkCut; }
-    void SetDocument(const char* name) {
-        std::snprintf(pdfName, sizeof pdfName, "%s", name);
-    }
-
-private:
-    static constexpr const char* kArguments[] = {"quillon"};
-    std::vector<std::string> keys_;
-    std::vector<char*> pointers_;
-};
 
 // Runs `action` with standard output captured and returns what it printed.
 inline std::string Captured(const std::function<void()>& action) {
@@ -73,15 +38,18 @@ inline std::string Captured(const std::function<void()>& action) {
 // A library instance and the installed fake document, opened.
 class OpenFake {
 public:
-    explicit OpenFake(fake::Document& document) {
-        fake::Install(&document);
+    explicit OpenFake(fakepdf::Document& document) {
+        fakepdf::Reset();
+        fakepdf::Install(&document);
         library_ = std::make_unique<KalPDFlib>();
+        // As the tool sets it: text that does not convert is no text.
+        library_->SetOption("errorpolicy", "return");
         pdi_ = std::make_unique<KalPDFlibPdi>("fake.pdf", "");
     }
     ~OpenFake() {
         pdi_.reset();
         library_.reset();
-        fake::Install(nullptr);
+        fakepdf::Install(nullptr);
     }
     KalPDFlibPdi& pdi() { return *pdi_; }
 
@@ -91,7 +59,7 @@ private:
 };
 
 // Dumps `path` and returns the output; `result` receives DumpObject's.
-inline std::string Dump(TestQuillon& quillon, fake::Document& document,
+inline std::string Dump(QuillonProbe& quillon, fakepdf::Document& document,
                         const std::string& path, bool* result = nullptr) {
     OpenFake open(document);
     bool dumped = false;
@@ -109,4 +77,4 @@ inline std::size_t CountLines(const std::string& text) {
 
 }  // namespace reporttest
 
-#endif  // QUILLON_TESTS_REPORT_REPORT_HARNESS_H
+#endif  // QUILLON_TESTS_TOOL_REPORT_HARNESS_H

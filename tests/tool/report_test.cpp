@@ -7,12 +7,11 @@
 
 #include "foundation/kal_exception.h"
 #include "pdflib_binding/kal_pdflib_exception.h"
-#include "tests/report/report_harness.h"
+#include "tests/tool/report_harness.h"
 
 namespace {
 
 using reporttest::Captured;
-using reporttest::TestQuillon;
 
 const char kSections[] =
     "File information\n"
@@ -32,14 +31,15 @@ const char kSections[] =
     " /Root=<6:dictionary>\n"
     " /Root/Type=<3:name>Catalog\n";
 
-fake::Object* Page(fake::Document& document, double width, double height) {
+fakepdf::Object* Page(fakepdf::Document& document, double width,
+                      double height) {
     return document.Dict({{"Type", document.Name("Page")},
                           {"width", document.Number(width)},
                           {"height", document.Number(height)}});
 }
 
 // A document with a few document-level objects and `pages` pages.
-void Fill(fake::Document& document, int pages) {
+void Fill(fakepdf::Document& document, int pages) {
     document.SetRoot("filename", document.String("fake.pdf"));
     document.SetRoot("/Info", document.Dict({{"Title", document.String("T")}}));
     document.SetRoot("encrypt",
@@ -49,7 +49,7 @@ void Fill(fake::Document& document, int pages) {
         document.Array({document.Dict({{"Type", document.Name("Font")}})}));
     document.SetRoot("/Root",
                      document.Dict({{"Type", document.Name("Catalog")}}));
-    std::vector<fake::Object*> list;
+    std::vector<fakepdf::Object*> list;
     for (int i = 0; i < pages; ++i) {
         list.push_back(Page(document, 612, i == 1 ? 792.5 : 792));
     }
@@ -59,18 +59,19 @@ void Fill(fake::Document& document, int pages) {
 class ReportTest : public testing::Test {
 protected:
     ReportTest() {
+        fakepdf::Reset();
         quillon.SetKeys({"Title", "algorithm", "Type"});
         quillon.SetDocument("fake.pdf");
     }
     std::string RunReport() {
-        fake::Install(&document);
+        fakepdf::Install(&document);
         KalPDFlib library;
         std::string out = Captured([&] { quillon.Report(); });
-        fake::Install(nullptr);
+        fakepdf::Install(nullptr);
         return out;
     }
-    fake::Document document;
-    TestQuillon quillon;
+    fakepdf::Document document;
+    QuillonProbe quillon;
 };
 
 TEST_F(ReportTest, SectionsThenOneBlockPerPage) {
@@ -92,7 +93,7 @@ TEST_F(ReportTest, NoPagesNoPageHeading) {
 }
 
 TEST_F(ReportTest, EveryTopLevelPathGoesThroughTheVirtualDumper) {
-    class Recording : public TestQuillon {
+    class Recording : public QuillonProbe {
     public:
         bool DumpObject(KalPDFlibPdi&, const char* path) override {
             paths.push_back(path);
@@ -102,10 +103,10 @@ TEST_F(ReportTest, EveryTopLevelPathGoesThroughTheVirtualDumper) {
     } recording;
     recording.SetDocument("fake.pdf");
     Fill(document, 1);
-    fake::Install(&document);
+    fakepdf::Install(&document);
     KalPDFlib library;
     Captured([&] { recording.Report(); });
-    fake::Install(nullptr);
+    fakepdf::Install(nullptr);
     const std::vector<std::string> expected = {"filename",
                                                "filesize",
                                                "linearized",
@@ -145,7 +146,7 @@ TEST_F(ReportTest, EveryTopLevelPathGoesThroughTheVirtualDumper) {
 TEST_F(ReportTest, FailureOnTheThirdPageKeepsWhatWasPrintedAndClosesOnce) {
     Fill(document, 3);
     document.Resolve("pages[2]")->entries["Type"]->failValues = true;
-    fake::Install(&document);
+    fakepdf::Install(&document);
     std::string out;
     {
         KalPDFlib library;
@@ -154,7 +155,7 @@ TEST_F(ReportTest, FailureOnTheThirdPageKeepsWhatWasPrintedAndClosesOnce) {
         std::fflush(stdout);
         out = testing::internal::GetCapturedStdout();
     }
-    fake::Install(nullptr);
+    fakepdf::Install(nullptr);
     EXPECT_EQ(document.closeCount, 1);
     EXPECT_NE(out.find(" pages[1]/Type=<3:name>Page\n"), std::string::npos);
     const std::string tail = "3/3 612.00, 792.00\n pages[2]=<6:dictionary>\n";
@@ -165,6 +166,8 @@ TEST_F(ReportTest, FailureOnTheThirdPageKeepsWhatWasPrintedAndClosesOnce) {
 
 TEST_F(ReportTest, DocumentThatCannotBeOpenedPrintsNothing) {
     KalPDFlib library;
+    // As the tool sets it: a document that cannot be opened gives -1.
+    library.SetOption("errorpolicy", "return");
     std::string out;
     testing::internal::CaptureStdout();
     try {

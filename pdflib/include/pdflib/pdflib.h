@@ -51,6 +51,21 @@ typedef void* (*PDF_realloc_proc)(PDF* p, void* mem, size_t size,
                                   const char* caller);
 typedef void (*PDF_free_proc)(PDF* p, void* mem);
 
+/* Type codes: the answer of a "type:" query. A stream is an fstream when
+ * its filter chain holds a filter the library does not decode (DCTDecode,
+ * JPXDecode, ...); its data then comes as stored. */
+enum {
+    PDF_TYPE_NOTHING = 0, /* nothing at the path, or PDF null */
+    PDF_TYPE_BOOLEAN = 1,
+    PDF_TYPE_NUMBER = 2,
+    PDF_TYPE_NAME = 3,
+    PDF_TYPE_STRING = 4,
+    PDF_TYPE_ARRAY = 5,
+    PDF_TYPE_DICTIONARY = 6,
+    PDF_TYPE_STREAM = 7,
+    PDF_TYPE_FSTREAM = 8
+};
+
 /* Error types: the handler's second argument. None is a multiple of 256, so
  * a process exit status made from one stays non-zero on every system. */
 enum {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "test_document.h"
+#include "tests/pdflib/collections/test_document.h"
 #include "tests/support/run_process.h"
 
 namespace collections_test {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "test_document.h"
+#include "tests/pdflib/collections/test_document.h"
 
 namespace collections_test {
 namespace {

@@ -1,14 +1,14 @@
 // What the fonts collection tells about each kind of font.
 #include <gtest/gtest.h>
 
-#include "pdflib/collect_fonts.h"
-#include "test_document.h"
+#include "pdflib/collections/collect_fonts.h"
+#include "tests/pdflib/collections/test_document.h"
 
 namespace collections_test {
 namespace {
 
 TEST(FontFacts, EachKindOfFont) {
-    TestDocument doc(FixturePath("coll-font-kinds.pdf"));
+    TestDocument doc(Fixture("coll-font-kinds.pdf"));
     pdflib::NodePtr fonts = doc.Get("fonts");
     struct Expected {
         const char* name;

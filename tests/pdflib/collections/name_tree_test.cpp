@@ -2,7 +2,7 @@
 // and wrong /Limits, and the old /Dests dictionary joined.
 #include <gtest/gtest.h>
 
-#include "test_document.h"
+#include "tests/pdflib/collections/test_document.h"
 
 namespace collections_test {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 using Texts = std::vector<std::string>;
 
 TEST(Names, TreesOfSeveralLevelsInKeyOrder) {
-    TestDocument doc(FixturePath("coll-name-trees.pdf"));
+    TestDocument doc(Fixture("coll-name-trees.pdf"));
     pdflib::NodePtr names = doc.Get("names");
     ASSERT_EQ(names->kind, pdflib::Node::Kind::PseudoDict);
     Texts trees;
@@ -37,7 +37,7 @@ TEST(Names, TreesOfSeveralLevelsInKeyOrder) {
 }
 
 TEST(Names, OldDestsAloneMakeTheDestsTree) {
-    TestDocument doc(FixturePath("coll-outlines.pdf"));
+    TestDocument doc(Fixture("coll-outlines.pdf"));
     // This file has both; drop the tree to see the old dictionary alone.
     doc.pdf().getRoot().removeKey("/Names");
     pdflib::NodePtr dests = Key(doc.Get("names"), "Dests");

@@ -2,7 +2,7 @@
 // the item's own entries, and loops in the outline.
 #include <gtest/gtest.h>
 
-#include "test_document.h"
+#include "tests/pdflib/collections/test_document.h"
 
 namespace collections_test {
 namespace {
@@ -17,7 +17,7 @@ std::vector<long long> IntsOf(const pdflib::NodePtr& array,
 }
 
 TEST(Bookmarks, DepthFirstWithLevelsAndDestinationPages) {
-    TestDocument doc(FixturePath("coll-outlines.pdf"));
+    TestDocument doc(Fixture("coll-outlines.pdf"));
     pdflib::NodePtr bookmarks = doc.Get("bookmarks");
     EXPECT_EQ(KeyTexts(bookmarks, "Title"),
               (Texts{"One", "One.A", "Two", "Two.A", "Two.B", "Three"}));
@@ -30,7 +30,7 @@ TEST(Bookmarks, DepthFirstWithLevelsAndDestinationPages) {
 }
 
 TEST(Bookmarks, ItemsKeepTheirEntriesButTheTreeLinks) {
-    TestDocument doc(FixturePath("coll-outlines.pdf"));
+    TestDocument doc(Fixture("coll-outlines.pdf"));
     pdflib::NodePtr first = doc.Get("bookmarks")->elements.at(0);
     EXPECT_EQ(first->object.isInitialized(), false);  // no underlying item
     for (const char* link : {"First", "Last", "Next", "Prev", "Parent"}) {
@@ -43,7 +43,7 @@ TEST(Bookmarks, ItemsKeepTheirEntriesButTheTreeLinks) {
 }
 
 TEST(Bookmarks, LoopsEndTheBranchAndEveryItemIsListedOnce) {
-    TestDocument doc(FixturePath("coll-outline-loops.pdf"));
+    TestDocument doc(Fixture("coll-outline-loops.pdf"));
     pdflib::NodePtr bookmarks = doc.Get("bookmarks");
     EXPECT_EQ(KeyTexts(bookmarks, "Title"), (Texts{"A", "A.1", "A.2", "B"}));
     EXPECT_EQ(IntsOf(bookmarks, "level"), (std::vector<long long>{0, 1, 1, 0}));

@@ -2,7 +2,7 @@
 // order, each object once, and what damaged resources leave.
 #include <gtest/gtest.h>
 
-#include "test_document.h"
+#include "tests/pdflib/collections/test_document.h"
 
 namespace collections_test {
 namespace {
@@ -11,7 +11,7 @@ using Numbers = std::vector<int>;
 using Texts = std::vector<std::string>;
 
 TEST(ResourceCollections, SharedResourcesCountOncePerObjectAndPlace) {
-    TestDocument doc(FixturePath("coll-shared-resources.pdf"));
+    TestDocument doc(Fixture("coll-shared-resources.pdf"));
     // The inherited direct Symbol is one place for pages 1 and 2; page 5's
     // own direct Symbol is another.
     EXPECT_EQ(KeyTexts(doc.Get("fonts"), "name"),
@@ -44,7 +44,7 @@ TEST(ResourceCollections, FollowFormsType3FontsAndAppearancesDepthFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + " " + c.collection);
-        TestDocument doc(FixturePath(c.fixture));
+        TestDocument doc(Fixture(c.fixture));
         pdflib::NodePtr array = doc.Get(c.collection);
         ASSERT_TRUE(array);
         EXPECT_EQ(array->kind, pdflib::Node::Kind::PseudoArray);
@@ -53,7 +53,7 @@ TEST(ResourceCollections, FollowFormsType3FontsAndAppearancesDepthFirst) {
 }
 
 TEST(ResourceCollections, OtherResourceKinds) {
-    TestDocument doc(FixturePath("coll-other-resources.pdf"));
+    TestDocument doc(Fixture("coll-other-resources.pdf"));
     EXPECT_EQ(doc.Get("extgstates")->elements.size(), 1u);
     // P1 is a direct shading pattern, P2 the tiling pattern 28.
     EXPECT_EQ(ObjectNumbers(doc.Get("patterns")), (Numbers{0, 28}));
@@ -66,7 +66,7 @@ TEST(ResourceCollections, OtherResourceKinds) {
 }
 
 TEST(ResourceCollections, ColourSpacesDescribeFamilyComponentsAndBase) {
-    TestDocument doc(FixturePath("coll-other-resources.pdf"));
+    TestDocument doc(Fixture("coll-other-resources.pdf"));
     pdflib::NodePtr spaces = doc.Get("colorspaces");
     struct Expected {
         const char* name;
@@ -99,7 +99,7 @@ TEST(ResourceCollections, ColourSpacesDescribeFamilyComponentsAndBase) {
 }
 
 TEST(ResourceCollections, DamagedEntriesAreLeftOutWithoutFailure) {
-    TestDocument doc(FixturePath("coll-damaged.pdf"));
+    TestDocument doc(Fixture("coll-damaged.pdf"));
     EXPECT_EQ(ObjectNumbers(doc.Get("fonts")), (Numbers{10}));
     EXPECT_EQ(KeyTexts(doc.Get("fonts"), "name"), (Texts{"Broken"}));
     EXPECT_FALSE(BoolOf(doc.Get("fonts")->elements[0], "embedded"));
@@ -120,7 +120,7 @@ TEST(ResourceCollections, DamagedEntriesAreLeftOutWithoutFailure) {
 }
 
 TEST(ResourceCollections, UnknownNamesGiveNullAndResultsAreKept) {
-    TestDocument doc(FixturePath("coll-form-font.pdf"));
+    TestDocument doc(Fixture("coll-form-font.pdf"));
     EXPECT_EQ(doc.Get("pages"), nullptr);  // not a collection
     EXPECT_EQ(doc.Get("Fonts"), nullptr);
     EXPECT_EQ(doc.Get(""), nullptr);

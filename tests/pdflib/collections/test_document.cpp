@@ -1,13 +1,9 @@
-#include "test_document.h"
+#include "tests/pdflib/collections/test_document.h"
 
 #include <set>
 #include <stdexcept>
 
 namespace collections_test {
-
-std::string FixturePath(const std::string& name) {
-    return std::string(QUILLON_FIXTURE_DIR) + "/" + name;
-}
 
 QPDFObjectHandle EffectiveResources(QPDFObjectHandle page) {
     std::set<QPDFObjGen> seen;

@@ -10,12 +10,13 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include "pdflib/collections.h"
+#include "pdflib/collections/collections.h"
 #include "pdflib/node.h"
+#include "tests/support/fixture.h"
 
 namespace collections_test {
 
-std::string FixturePath(const std::string& name);
+using testsupport::Fixture;
 
 class TestDocument {
 public:
