@@ -36,7 +36,6 @@
 #include <vector>
 
 #include "foundation/kal_allocator.h"
-#include "pdflib/pdflib.h"
 #include "pdflib_binding/kal_pdflib_pdi.h"
 #include "tool/control_bytes.h"
 #include "tool/messages.h"

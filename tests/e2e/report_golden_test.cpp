@@ -1,6 +1,6 @@
 // End to end: the built executable prints the whole report of small
 // fixtures exactly, and ends hostile documents in order with the rest of
-// the report printed. Skipped while the program cannot open documents.
+// the report printed.
 #include <gtest/gtest.h>
 
 #include <cstdio>

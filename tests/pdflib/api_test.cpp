@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "tests/pdflib/test_documents.h"
+#include "test_documents.h"
 
 namespace pdflibtest {
 namespace {

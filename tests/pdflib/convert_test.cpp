@@ -1,7 +1,7 @@
 // PDF_convert_to_unicode: formats, BOM handling, invalid input.
 #include <gtest/gtest.h>
 
-#include "tests/pdflib/test_documents.h"
+#include "test_documents.h"
 
 namespace pdflibtest {
 namespace {

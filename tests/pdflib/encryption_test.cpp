@@ -2,7 +2,7 @@
 // object, access mode, and decrypted stream data.
 #include <gtest/gtest.h>
 
-#include "tests/pdflib/test_documents.h"
+#include "test_documents.h"
 
 namespace pdflibtest {
 namespace {

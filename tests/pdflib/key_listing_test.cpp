@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/pdflib/test_documents.h"
+#include "test_documents.h"
 
 namespace pdflibtest {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "pdflib/log.h"
-#include "tests/pdflib/test_documents.h"
+#include "test_documents.h"
 
 namespace pdflibtest {
 namespace {

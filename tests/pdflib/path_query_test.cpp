@@ -2,7 +2,7 @@
 // path leads nowhere, the error each value query raises.
 #include <gtest/gtest.h>
 
-#include "tests/pdflib/test_documents.h"
+#include "test_documents.h"
 
 namespace pdflibtest {
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "tests/pdflib/test_documents.h"
+#include "test_documents.h"
 
 namespace pdflibtest {
 namespace {

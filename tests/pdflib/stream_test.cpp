@@ -10,7 +10,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "pdflib/library.h"
-#include "tests/pdflib/test_documents.h"
+#include "test_documents.h"
 
 namespace pdflibtest {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/pdflib/test_documents.h"
+#include "test_documents.h"
 
 #include <qpdf/Pl_Buffer.hh>
 #include <qpdf/Pl_Flate.hh>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pdflib/warnings.h"
-#include "tests/pdflib/test_documents.h"
+#include "test_documents.h"
 
 namespace pdflibtest {
 namespace {
