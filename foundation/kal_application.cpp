@@ -2,15 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
+
+#include "foundation/kal_file.h"
 
 namespace {
 
 bool IsSwitchMark(char c) { return c == '-' || c == '/'; }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -42,7 +39,7 @@ void KalApplication::ClearArguments() {
 
 void KalApplication::ReadOptionsFile(const char* path) {
     if (path == nullptr) return;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "r"));
+    KalFile file(std::fopen(path, "r"));
     if (!file) return;
     char piece[2048];
     while (std::fgets(piece, sizeof piece, file.get()) != nullptr) {

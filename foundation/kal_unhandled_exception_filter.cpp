@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/crash_records.h"
+
 KalUnhandledExceptionFilter* KalUnhandledExceptionFilter::currentFilter =
     nullptr;
 

@@ -8,24 +8,13 @@
 #include "foundation/kal_exception.h"
 #include "pdflib_binding/kal_pdflib_exception.h"
 #include "platform/crash_filter.h"
-#include "tool/quillon.h"
+#include "tests/support/quillon_probe.h"
 
 namespace walkcomparison {
 
 namespace {
 
 constexpr std::uint64_t kEveryKeyBudgetFactor = 20;
-
-class ComparedQuillon : public Quillon {
-public:
-    ComparedQuillon(std::int32_t count, const char* const* vector,
-                    bool everyKey, std::uint64_t budget)
-        : Quillon(count, vector) {
-        askEveryKey = everyKey;
-        if (budget != 0) dumpBudget = budget;
-    }
-    bool Cut() const { return walkCut; }
-};
 
 // Standard output goes to a scratch file while it lives.
 class CapturedOutput {
@@ -99,8 +88,10 @@ Outcome RunReport(const std::string& document, const std::string& keyFile,
     Outcome outcome;
     CapturedOutput captured;
     {
-        ComparedQuillon application(static_cast<std::int32_t>(vector.size()),
-                                    vector.data(), askEveryKey, budget);
+        QuillonProbe application(static_cast<std::int32_t>(vector.size()),
+                                 vector.data());
+        application.SetAskEveryKey(askEveryKey);
+        if (budget != 0) application.SetBudget(budget);
         // The tool's crash hook would hide a fault from the sanitizers and
         // the fuzzer.
         platform::SetUnhandledExceptionFilter(nullptr);
@@ -115,7 +106,7 @@ Outcome RunReport(const std::string& document, const std::string& keyFile,
         } catch (KalException& e) {
             outcome.code = e.Code();
         }
-        outcome.cut = application.Cut();
+        outcome.cut = application.WalkCut();
     }
     outcome.output = captured.Text();
     return outcome;

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "pdflib/collections.h"
+#include "pdflib/collections/collections.h"
 #include "pdflib/log.h"
 #include "pdflib/node.h"
 #include "pdflib/page_tree.h"

@@ -58,7 +58,7 @@ auto OnDamage(const std::string& query, Work&& work) -> decltype(work()) {
                             const char* wanted) {
     Raise(PDF_TypeError, PDF_E_WRONG_TYPE,
           "The object at " + Quote(query) + " is " +
-              (type == kNothing ? std::string("null")
+              (type == PDF_TYPE_NOTHING ? std::string("null")
                                 : std::string("a ") + TypeName(type)) +
               ", not " + wanted);
 }
@@ -82,12 +82,12 @@ int QueryType(Document& doc, std::string_view query) {
         const Position* found = nullptr;
         const Resolver::Outcome outcome =
             doc.resolver().Resolve(query.substr(q.pathStart), found, true);
-        if (outcome != Resolver::Outcome::Found) return kNothing;
-        if (q.mode != Query::Mode::Value) return kNumber;
+        if (outcome != Resolver::Outcome::Found) return PDF_TYPE_NOTHING;
+        if (q.mode != Query::Mode::Value) return PDF_TYPE_NUMBER;
         return TypeOf(*found);
     } catch (const std::exception& e) {
         if (!IsDamage(e)) throw;
-        return kNothing;  // damaged data: nothing there to show
+        return PDF_TYPE_NOTHING;  // damaged data: nothing there to show
     }
 }
 
@@ -131,8 +131,8 @@ double QueryNumber(Document& doc, const std::string& query) {
     position = Required(doc, query, q.pathStart);
     return OnDamage(query, [&]() -> double {
         const int type = TypeOf(position);
-        if (type == kBoolean) return position.object.getBoolValue() ? 1.0 : 0.0;
-        if (type != kNumber) WrongType(query, type, "a number");
+        if (type == PDF_TYPE_BOOLEAN) return position.object.getBoolValue() ? 1.0 : 0.0;
+        if (type != PDF_TYPE_NUMBER) WrongType(query, type, "a number");
         if (position.object.isInteger()) {
             return static_cast<double>(position.object.getIntValue());
         }
@@ -150,13 +150,13 @@ std::string QueryString(Document& doc, const std::string& query) {
         const int type = TypeOf(position);
         QPDFObjectHandle& o = position.object;
         switch (type) {
-            case kName:
+            case PDF_TYPE_NAME:
                 return NameToUtf8(o.getName().substr(1));
-            case kString:
+            case PDF_TYPE_STRING:
                 return DecodeTextString(o.getStringValue());
-            case kBoolean:
+            case PDF_TYPE_BOOLEAN:
                 return o.getBoolValue() ? "true" : "false";
-            case kNumber:
+            case PDF_TYPE_NUMBER:
                 return o.isInteger() ? std::to_string(o.getIntValue())
                                      : ShortestDecimal(o.getNumericValue());
             default:
@@ -170,16 +170,16 @@ const std::string& QueryStream(Document& doc, const std::string& query,
     const Query q = ParseQueryPrefix(query);
     std::string& buffer = doc.streamBuffer();
     if (q.typeOnly || q.mode != Query::Mode::Value) {
-        WrongType(query, kNumber, "a stream");
+        WrongType(query, PDF_TYPE_NUMBER, "a stream");
     }
     Position position = Required(doc, query, q.pathStart);
     OnDamage(query, [&] {
         const int type = TypeOf(position);
-        if (type != kStream && type != kFStream)
+        if (type != PDF_TYPE_STREAM && type != PDF_TYPE_FSTREAM)
             WrongType(query, type, "a stream");
         Log& log = doc.log();
         QPDFObjectHandle stream = StreamOf(position);
-        const bool decode = type == kStream;
+        const bool decode = type == PDF_TYPE_STREAM;
         const QPDFObjGen id = stream.getObjGen();
         StreamCache& cache = doc.streamCache();
         if (const std::string* kept = cache.Find(id, decode, limit)) {
@@ -209,15 +209,15 @@ StreamSummary QueryStreamInfo(Document& doc, const std::string& query,
                               std::size_t limit) {
     const Query q = ParseQueryPrefix(query);
     if (q.typeOnly || q.mode != Query::Mode::Value) {
-        WrongType(query, kNumber, "a stream");
+        WrongType(query, PDF_TYPE_NUMBER, "a stream");
     }
     Position position = Required(doc, query, q.pathStart);
     return OnDamage(query, [&]() -> StreamSummary {
         const int type = TypeOf(position);
-        if (type != kStream && type != kFStream)
+        if (type != PDF_TYPE_STREAM && type != PDF_TYPE_FSTREAM)
             WrongType(query, type, "a stream");
         QPDFObjectHandle stream = StreamOf(position);
-        const bool decode = type == kStream;
+        const bool decode = type == PDF_TYPE_STREAM;
         const QPDFObjGen id = stream.getObjGen();
         StreamCache& cache = doc.streamCache();
         if (const StreamSummary* known = cache.FindSummary(id, decode, limit)) {

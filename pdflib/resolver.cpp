@@ -43,33 +43,33 @@ namespace {
 
 int ComputeType(const Position& position) {
     if (position.pseudo) {
-        if (position.pseudo->kind == Node::Kind::PseudoArray) return kArray;
+        if (position.pseudo->kind == Node::Kind::PseudoArray) return PDF_TYPE_ARRAY;
         QPDFObjectHandle base = position.pseudo->object;
         if (base.isInitialized() && base.isStream()) {
-            return DecodableFilters(base) ? kStream : kFStream;
+            return DecodableFilters(base) ? PDF_TYPE_STREAM : PDF_TYPE_FSTREAM;
         }
-        return kDictionary;
+        return PDF_TYPE_DICTIONARY;
     }
     QPDFObjectHandle o = position.object;
-    if (!o.isInitialized()) return kNothing;
+    if (!o.isInitialized()) return PDF_TYPE_NOTHING;
     switch (o.getTypeCode()) {
         case ot_boolean:
-            return kBoolean;
+            return PDF_TYPE_BOOLEAN;
         case ot_integer:
         case ot_real:
-            return kNumber;
+            return PDF_TYPE_NUMBER;
         case ot_name:
-            return kName;
+            return PDF_TYPE_NAME;
         case ot_string:
-            return kString;
+            return PDF_TYPE_STRING;
         case ot_array:
-            return kArray;
+            return PDF_TYPE_ARRAY;
         case ot_dictionary:
-            return kDictionary;
+            return PDF_TYPE_DICTIONARY;
         case ot_stream:
-            return DecodableFilters(o) ? kStream : kFStream;
+            return DecodableFilters(o) ? PDF_TYPE_STREAM : PDF_TYPE_FSTREAM;
         default:
-            return kNothing;
+            return PDF_TYPE_NOTHING;
     }
 }
 
@@ -90,11 +90,11 @@ QPDFObjectHandle DictionaryFor(const Position& position) {
         if (position.pseudo->kind != Node::Kind::PseudoDict) return {};
         QPDFObjectHandle base = position.pseudo->object;
         if (!base.isInitialized()) return {};
-        if (type == kStream || type == kFStream) return base.getDict();
+        if (type == PDF_TYPE_STREAM || type == PDF_TYPE_FSTREAM) return base.getDict();
         return base.isDictionary() ? base : QPDFObjectHandle();
     }
-    if (type == kDictionary) return position.object;
-    if (type == kStream || type == kFStream) {
+    if (type == PDF_TYPE_DICTIONARY) return position.object;
+    if (type == PDF_TYPE_STREAM || type == PDF_TYPE_FSTREAM) {
         QPDFObjectHandle stream = position.object;
         return stream.getDict();
     }
@@ -111,7 +111,7 @@ long LengthOf(const Position& position) {
         // Pseudo keys and the real keys they do not shadow, nulls left out.
         long count = 0;
         for (const auto& entry : position.pseudo->keys) {
-            if (TypeOf(Position::Of(entry.second)) != kNothing) ++count;
+            if (TypeOf(Position::Of(entry.second)) != PDF_TYPE_NOTHING) ++count;
         }
         QPDFObjectHandle dict = DictionaryOf(position.pseudo->object);
         if (dict.isInitialized()) {
@@ -185,7 +185,7 @@ bool MayLeadSomewhere(const QPDFObjectHandle& value) {
 
 int ListKeys(const Position& container, std::string& out) {
     const int type = TypeOf(container);
-    if (type != kDictionary && type != kStream && type != kFStream) return 0;
+    if (type != PDF_TYPE_DICTIONARY && type != PDF_TYPE_STREAM && type != PDF_TYPE_FSTREAM) return 0;
     int count = 0;
     const std::vector<std::pair<std::string, NodePtr>>* pseudoKeys =
         container.pseudo ? &container.pseudo->keys : nullptr;
@@ -308,7 +308,7 @@ const std::vector<std::pair<std::string, Position>>& Resolver::EntriesOf(
     if (container.pseudo) {
         for (const auto& entry : container.pseudo->keys) {
             Position value = Position::Of(entry.second);
-            if (TypeOf(value) != kNothing)
+            if (TypeOf(value) != PDF_TYPE_NOTHING)
                 entries_.emplace_back(entry.first, value);
         }
         dict = DictionaryOf(container.pseudo->object);
@@ -352,7 +352,7 @@ Resolver::Outcome Resolver::StepInto(Level& level, Step& step, Position& to) {
     if (!from.pseudo) {
         QPDFObjectHandle o = from.object;
         const int type = TypeOf(from);
-        if (type == kArray) {
+        if (type == PDF_TYPE_ARRAY) {
             const int n = o.getArrayNItems();
             if (step.tooLarge || step.index >= static_cast<std::size_t>(n)) {
                 return Outcome::OutOfRange;
@@ -360,7 +360,7 @@ Resolver::Outcome Resolver::StepInto(Level& level, Step& step, Position& to) {
             to.object = o.getArrayItem(static_cast<int>(step.index));
             return Outcome::Found;
         }
-        if (type != kDictionary && type != kStream && type != kFStream) {
+        if (type != PDF_TYPE_DICTIONARY && type != PDF_TYPE_STREAM && type != PDF_TYPE_FSTREAM) {
             return Outcome::Nowhere;
         }
     }
@@ -379,7 +379,7 @@ Resolver::Outcome Resolver::KeyStep(Level& level, Step& step, Position& to) {
     }
     if (!from.pseudo) {
         const int type = TypeOf(from);
-        if (type != kDictionary && type != kStream && type != kFStream) {
+        if (type != PDF_TYPE_DICTIONARY && type != PDF_TYPE_STREAM && type != PDF_TYPE_FSTREAM) {
             return Outcome::Nowhere;
         }
     }
@@ -399,13 +399,13 @@ Resolver::Outcome Resolver::KeyStep(Level& level, Step& step, Position& to) {
         const Position* found = level.table->Find(step.name, step.hash);
         if (found == nullptr) return Outcome::Nowhere;
         to = *found;
-        return TypeOf(to) == kNothing ? Outcome::Nowhere : Outcome::Found;
+        return TypeOf(to) == PDF_TYPE_NOTHING ? Outcome::Nowhere : Outcome::Found;
     }
     if (from.pseudo) {
         for (const auto& entry : from.pseudo->keys) {
             if (step.name == entry.first) {
                 to = Position::Of(entry.second);
-                return TypeOf(to) == kNothing ? Outcome::Nowhere
+                return TypeOf(to) == PDF_TYPE_NOTHING ? Outcome::Nowhere
                                               : Outcome::Found;
             }
         }
@@ -417,7 +417,7 @@ Resolver::Outcome Resolver::KeyStep(Level& level, Step& step, Position& to) {
     if (!dict.hasKey(key)) return Outcome::Nowhere;
     to.object = dict.getKey(key);
     // A missing key and a null value alike lead nowhere.
-    return TypeOf(to) == kNothing ? Outcome::Nowhere : Outcome::Found;
+    return TypeOf(to) == PDF_TYPE_NOTHING ? Outcome::Nowhere : Outcome::Found;
 }
 
 Resolver::Outcome Resolver::Resolve(const std::string& text, std::size_t start,
@@ -456,7 +456,7 @@ Resolver::Outcome Resolver::Resolve(std::string_view path, const Position*& out,
     // path and steps stay as they are: they still describe each other.
     if (typeOnly && keep > 0 && levels_[keep - 1].end < length) {
         const int type = levels_[keep - 1].position.type;
-        if (type >= kBoolean && type <= kString) return Outcome::Nowhere;
+        if (type >= PDF_TYPE_BOOLEAN && type <= PDF_TYPE_STRING) return Outcome::Nowhere;
     }
 
     levels_.resize(keep);

@@ -16,6 +16,7 @@
 
 #include "pdflib/node.h"
 #include "pdflib/path.h"
+#include "pdflib/pdflib.h"
 
 namespace pdflib {
 
@@ -40,19 +41,7 @@ public:
     virtual NodePtr Pseudo(const std::string& name) = 0;
 };
 
-// Type codes of a query.
-enum TypeCode {
-    kNothing = 0,
-    kBoolean = 1,
-    kNumber = 2,
-    kName = 3,
-    kString = 4,
-    kArray = 5,
-    kDictionary = 6,
-    kStream = 7,
-    kFStream = 8
-};
-
+// TypeOf answers one of the PDF_TYPE_* codes of pdflib.h.
 int TypeOf(const Position& position);
 // Elements of an array or pseudo array; entries of a (stream) dictionary
 // or pseudo dictionary; 0 otherwise.

@@ -161,9 +161,9 @@ int KalPDFlibPdi::GetType(const char* path) {
 
 char* KalPDFlibPdi::GetString(const char* path) {
     switch (GetType(path)) {
-        case Boolean:
-        case Name:
-        case String:
+        case PDF_TYPE_BOOLEAN:
+        case PDF_TYPE_NAME:
+        case PDF_TYPE_STRING:
             return PcosTextToAnsi(PDF_pcos_get_string(
                 Handle(), document, kPathOnly, PathText(path)));
         default:
@@ -178,8 +178,8 @@ double KalPDFlibPdi::GetNumber(const char* path) {
                                    PathText(path));
     }
     switch (GetType(path)) {
-        case Boolean:
-        case Number:
+        case PDF_TYPE_BOOLEAN:
+        case PDF_TYPE_NUMBER:
             return PDF_pcos_get_number(Handle(), document, kPathOnly,
                                        PathText(path));
         default:
@@ -190,7 +190,7 @@ double KalPDFlibPdi::GetNumber(const char* path) {
 char* KalPDFlibPdi::GetStream(int* length, const char* path, int textLimit) {
     lastStreamCut = false;
     const int type = GetType(path);
-    if (type != Stream && type != FStream) return nullptr;
+    if (type != PDF_TYPE_STREAM && type != PDF_TYPE_FSTREAM) return nullptr;
     // Measured first: the library reads each stream once, in little
     // memory, and only a stream short enough to be shown is fetched.
     int count = 0;
@@ -212,8 +212,8 @@ char* KalPDFlibPdi::GetStream(int* length, const char* path, int textLimit) {
 
 bool KalPDFlibPdi::GetBoolean(const char* path) {
     switch (GetType(path)) {
-        case Boolean:
-        case Number:
+        case PDF_TYPE_BOOLEAN:
+        case PDF_TYPE_NUMBER:
             // A NaN differs from 0.0 and so counts as true.
             return PDF_pcos_get_number(Handle(), document, kPathOnly,
                                        PathText(path)) != 0.0;
@@ -229,9 +229,9 @@ int KalPDFlibPdi::GetLength(const char* path) {
 
 const char* KalPDFlibPdi::GetUtf8String(const char* path) {
     switch (GetType(path)) {
-        case Boolean:
-        case Name:
-        case String:
+        case PDF_TYPE_BOOLEAN:
+        case PDF_TYPE_NAME:
+        case PDF_TYPE_STRING:
             return PDF_pcos_get_string(Handle(), document, kPathOnly,
                                        PathText(path));
         default:
@@ -243,7 +243,7 @@ const unsigned char* KalPDFlibPdi::GetStreamBytes(int* length,
                                                   const char* path) {
     *length = 0;
     const int type = GetType(path);
-    if (type != Stream && type != FStream) return nullptr;
+    if (type != PDF_TYPE_STREAM && type != PDF_TYPE_FSTREAM) return nullptr;
     return PDF_pcos_get_stream(Handle(), document, length, "", kPathOnly,
                                PathText(path));
 }

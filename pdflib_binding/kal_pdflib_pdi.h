@@ -12,20 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "pdflib/pdflib.h"
 #include "pdflib_binding/kal_pdflib_object.h"
-
-// Type codes of path queries.
-enum PcosType : int {
-    NotDefined = 0,
-    Boolean = 1,
-    Number = 2,
-    Name = 3,
-    String = 4,
-    Array = 5,
-    Dictionary = 6,
-    Stream = 7,
-    FStream = 8
-};
 
 class KalPDFlibPdi : public virtual KalPDFlibObject {
 public:
@@ -45,6 +33,7 @@ public:
 
     virtual int Open(const char* password);
     virtual void Close();
+    // One of the PDF_TYPE_* codes of pdflib.h.
     virtual int GetType(const char* path);
     virtual char* GetString(const char* path);
     virtual double GetNumber(const char* path);

@@ -1,7 +1,7 @@
 // The unhandled-exception filter on POSIX: signal handlers for the faults
 // and a terminate handler for a C++ exception that nothing catches, both
 // turning what happened into the Windows-style records the filter reads.
-#include "platform/crash_filter.h"
+#include "platform/crash_records.h"
 
 #include <signal.h>
 #include <sys/mman.h>

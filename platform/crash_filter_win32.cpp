@@ -2,7 +2,7 @@
 // terminate handler that turns a C++ exception nothing catches into the
 // system exception a Visual C++ program would raise, so that it reaches
 // the filter too.
-#include "platform/crash_filter.h"
+#include "platform/crash_records.h"
 
 #include <cstdlib>
 #include <exception>

@@ -173,13 +173,13 @@ bool JoinIndex(char* out, const char* parent, std::size_t parentLength,
 
 const char* TypeName(int type) {
     switch (type) {
-        case Boolean:
+        case PDF_TYPE_BOOLEAN:
             return "boolean";
-        case Name:
+        case PDF_TYPE_NAME:
             return "name";
-        case Stream:
+        case PDF_TYPE_STREAM:
             return "stream";
-        case FStream:
+        case PDF_TYPE_FSTREAM:
             return "fstream";
         default:
             return "string";
@@ -280,7 +280,7 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
     lastKeyRecorder.Record(path, std::strlen(path));
     const int type = document.GetType(path);
     DumpStep step(*this, document, path, type);
-    if (type != NotDefined) step.PrintObjectId();
+    if (type != PDF_TYPE_NOTHING) step.PrintObjectId();
     lastKeyRecorder.Append('(', type, ')');
     return step.PrintAndDescend();
 }
@@ -311,23 +311,23 @@ void Quillon::DumpStep::PrintObjectId() {
 
 bool Quillon::DumpStep::PrintAndDescend() {
     switch (type_) {
-        case NotDefined:
+        case PDF_TYPE_NOTHING:
             if ((tool_.displayFlags & SHOW_UNDEFINED) != 0) {
                 tool_.writer->NotDefined(path_);
             }
             return false;
-        case Number:
+        case PDF_TYPE_NUMBER:
             return PrintNumber();
-        case Boolean:
-        case Name:
-        case String:
+        case PDF_TYPE_BOOLEAN:
+        case PDF_TYPE_NAME:
+        case PDF_TYPE_STRING:
             return PrintText();
-        case Array:
+        case PDF_TYPE_ARRAY:
             return PrintArray();
-        case Dictionary:
+        case PDF_TYPE_DICTIONARY:
             return PrintDictionary();
-        case Stream:
-        case FStream:
+        case PDF_TYPE_STREAM:
+        case PDF_TYPE_FSTREAM:
             return PrintStream();
         default:
             tool_.writer->UnknownType(path_, type_);
@@ -357,7 +357,7 @@ bool Quillon::DumpStep::PrintText() {
     }
     // Nothing lies below a name or string; only a walk that shows every try
     // asks.
-    if (type_ != Boolean && mayDescend_ && everyKey_) {
+    if (type_ != PDF_TYPE_BOOLEAN && mayDescend_ && everyKey_) {
         DumpKeyChildren();
         if (!EndsWithIndex(pathView_)) DumpIndexChildren();
     }

@@ -247,7 +247,7 @@ void JsonReportWriter::TextValue(KalPDFlibPdi& document, const char* path,
         if (utf8 == nullptr) utf8 = "";
     }
     const std::size_t length = std::strlen(utf8);
-    if (type == Boolean) {
+    if (type == PDF_TYPE_BOOLEAN) {
         Name("value");
         record_ += std::strcmp(utf8, "true") == 0 ? "true" : "false";
     } else if (json::IsPlainText(utf8, length)) {

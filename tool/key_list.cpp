@@ -8,6 +8,7 @@
 
 #include "foundation/kal_allocator.h"
 #include "foundation/kal_exception.h"
+#include "foundation/kal_file.h"
 #include "tool/control_bytes.h"
 #include "tool/messages.h"
 #include "tool/quillon.h"
@@ -21,11 +22,6 @@ constexpr std::uint16_t kMostKeys = std::numeric_limits<std::uint16_t>::max();
 constexpr std::int32_t kKeyListFailure = -1;
 // Room for a key file name of 255 bytes, each written as "\\xNN" at worst.
 constexpr std::int32_t kMessageSizeHint = 1100;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool IsComment(const char* line) { return line[0] == '#'; }
 
@@ -45,7 +41,7 @@ void Quillon::LoadKeys() {
     // terminal in the messages below.
     const std::string shownKeyFile =
         EscapeTerminalControl(keyFile, std::strlen(keyFile));
-    File file(std::fopen(keyFile, "r"));
+    KalFile file(std::fopen(keyFile, "r"));
     if (!file) {
         throw KalException(kKeyListFailure, kMessageSizeHint,
                            messages::KeyFileCannotOpen(), shownKeyFile.c_str());

@@ -7,7 +7,6 @@
 #include "pdflib_binding/kal_pdflib.h"
 #include "pdflib_binding/kal_pdflib_exception.h"
 #include "pdflib_binding/option_value.h"
-#include "platform/module_path.h"
 #include "tool/quillon.h"
 
 namespace {
@@ -16,13 +15,6 @@ const char kLogFileName[] = "quillon.log";
 const char kResourceFolderName[] = "cmap";
 
 }  // namespace
-
-std::string Quillon::BesideExecutable(const char* name) const {
-    // Unknown: the working directory. Known but empty: the executable lies
-    // in the root directory, whose separator was cut off.
-    if (!moduleDirectoryKnown) return name;
-    return std::string(moduleDirectory) + platform::PathSeparator() + name;
-}
 
 void Quillon::OpenLibrary() {
     // Held aside until built, so that a failed construction leaves

@@ -4,20 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-}  // namespace
+#include "foundation/kal_file.h"
 
 bool ReadPasswordFile(const std::string& fileName, char* password,
                       std::size_t capacity, std::string& error) {
     const bool fromStandardInput = fileName == "-";
-    std::unique_ptr<std::FILE, FileCloser> opened;
+    KalFile opened;
     std::FILE* file = stdin;
     if (!fromStandardInput) {
         errno = 0;

@@ -83,6 +83,13 @@ void Quillon::ReadModuleDirectory() {
     }
 }
 
+std::string Quillon::BesideExecutable(const char* name) const {
+    // Unknown: the working directory. Known but empty: the executable lies
+    // in the root directory, whose separator was cut off.
+    if (!moduleDirectoryKnown) return name;
+    return std::string(moduleDirectory) + platform::PathSeparator() + name;
+}
+
 const std::string* Quillon::Refusal() const {
     for (const std::string* refusal :
          {&valueRefusal, &folderRefusal, &defaultKeyFileRefusal}) {

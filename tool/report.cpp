@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/kal_exception.h"
+#include "pdflib/pdflib.h"
 #include "pdflib_binding/kal_pdflib_pdi.h"
 #include "tool/quillon.h"
 
@@ -108,7 +109,7 @@ void Quillon::Report() {
         // what its ancestors give; its dictionary is told as unreadable
         // rather than dumped as the few inherited entries it seems to have.
         std::snprintf(path, sizeof path, "pages[%d]/unreadable", i);
-        const bool unreadable = document.GetType(path) == Boolean;
+        const bool unreadable = document.GetType(path) == PDF_TYPE_BOOLEAN;
         std::snprintf(path, sizeof path, "pages[%d]", i);
         if (unreadable) {
             writer->NotReadable(path);

@@ -7,13 +7,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <qpdf/QPDF.hh>
-
-#include "pdflib/collections.h"
+#include "pdflib/pdflib.h"
 #include "tests/support/run_process.h"
 
 namespace {
@@ -24,22 +23,9 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-// The pages in order with their effective /Resources: a read-only walk of
-// the page tree with inheritance and a visited set, as the library does.
-void WalkPages(QPDFObjectHandle node, QPDFObjectHandle inherited,
-               std::set<QPDFObjGen>& seen, std::vector<QPDFObjectHandle>& pages,
-               std::vector<QPDFObjectHandle>& resources) {
-    if (!node.isDictionary() || !seen.insert(node.getObjGen()).second) return;
-    QPDFObjectHandle own = node.getKey("/Resources");
-    if (own.isDictionary()) inherited = own;
-    QPDFObjectHandle kids = node.getKey("/Kids");
-    if (!kids.isArray()) {
-        pages.push_back(node);
-        resources.push_back(inherited);
-        return;
-    }
-    for (int i = 0; i < kids.getArrayNItems(); ++i)
-        WalkPages(kids.getArrayItem(i), inherited, seen, pages, resources);
+// Any library error ends the run with its message.
+void Throw(PDF*, int, const char* message) {
+    throw std::runtime_error(message);
 }
 
 struct Run {
@@ -48,30 +34,28 @@ struct Run {
     std::size_t elements = 0;
 };
 
+// Through the library's interface, as the tool asks: the first length
+// query of a pseudo name builds that collection.
 Run CollectAll(const char* path) {
     static const char* const kNames[] = {
         "fonts",    "images",    "colorspaces", "extgstates",
         "patterns", "shadings",  "properties",  "templates",
         "articles", "bookmarks", "names"};
     Run run;
+    std::unique_ptr<PDF, void (*)(PDF*)> library(
+        PDF_new2(Throw, nullptr, nullptr, nullptr, nullptr), PDF_delete);
+    if (!library) throw std::runtime_error("out of memory");
+    PDF* p = library.get();
     const auto start = Clock::now();
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processFile(path);
-    std::vector<QPDFObjectHandle> pages;
-    std::vector<QPDFObjectHandle> resources;
-    std::set<QPDFObjGen> seen;
-    WalkPages(pdf.getRoot().getKey("/Pages"), QPDFObjectHandle(), seen, pages,
-              resources);
-    const std::size_t pageCount = pages.size();
-    pdflib::Collections collections(pdf, std::move(pages),
-                                    std::move(resources));
+    const int doc = PDF_open_pdi_document(p, path, 0, "");
+    const double pageCount = PDF_pcos_get_number(p, doc, "length:pages");
     const auto opened = Clock::now();
     for (const char* name : kNames) {
-        pdflib::NodePtr node = collections.Get(name);
-        if (node) run.elements += node->elements.size() + node->keys.size();
+        run.elements += static_cast<std::size_t>(
+            PDF_pcos_get_number(p, doc, "length:%s", name));
     }
     const auto done = Clock::now();
+    PDF_close_pdi_document(p, doc);
     run.open = Seconds(start, opened);
     run.collect = Seconds(opened, done);
     if (pageCount == 0) std::fprintf(stderr, "warning: no pages found\n");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/kal_unhandled_exception_filter.h"
+#include "platform/crash_records.h"
 #include "tests/crash/faults.h"
 
 namespace {

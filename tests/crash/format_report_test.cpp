@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/kal_unhandled_exception_filter.h"
+#include "platform/crash_records.h"
 
 namespace {
 

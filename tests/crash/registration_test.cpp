@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "foundation/kal_unhandled_exception_filter.h"
+#include "platform/crash_records.h"
 #include "tool/quillon.h"
 
 namespace {

@@ -10,10 +10,6 @@
 
 namespace pdflibtest {
 
-std::string Fixture(const std::string& name) {
-    return std::string(QUILLON_FIXTURE_DIR) + "/" + name;
-}
-
 std::string ScratchPath(const std::string& name) { return "scratch-" + name; }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "pdflib/pdflib.h"
+#include "tests/support/fixture.h"
 
 namespace pdflibtest {
 
-// <build>/fixtures/NAME
-std::string Fixture(const std::string& name);
+using testsupport::Fixture;
 
 // A fresh scratch file path under the test's working directory.
 std::string ScratchPath(const std::string& name);

@@ -1,0 +1,154 @@
+#include "pdflib/collections/collect_resources.h"
+
+#include <functional>
+#include <string>
+
+#include "pdflib/collections/collect_colorspaces.h"
+#include "pdflib/collections/collect_fonts.h"
+#include "pdflib/collections/collect_support.h"
+
+namespace pdflib {
+
+namespace {
+
+using Visit = std::function<void(QPDFObjectHandle)>;
+
+// Calls `visit` for each value of the category dictionary `category` (e.g.
+// "/Font") of every resource dictionary, in order; an entry that cannot be
+// read is passed over.
+void ForEachEntry(const ResourceList& resources, KeyOrder& order,
+                  const char* category, const Visit& visit) {
+    for (const ResourceDict& resource : resources) {
+        Guarded([&] {
+            QPDFObjectHandle entries = EntryOf(resource.dict, category);
+            if (!entries.isDictionary()) return;
+            const Origin origin = resource.origin.Child(entries, {category});
+            for (auto& entry : order.Of(entries, origin)) {
+                Guarded([&] { visit(entry.second); });
+            }
+        });
+    }
+}
+
+bool IsDictOrStream(QPDFObjectHandle object) {
+    return object.isDictionary() || object.isStream();
+}
+
+bool IsXObjectOf(QPDFObjectHandle object, const char* subtype) {
+    return object.isStream() &&
+           EntryOf(object, "/Subtype").isNameAndEquals(subtype);
+}
+
+// Adds `object` as a plain element unless it is already there.
+void AddOnce(Node& array, IdentitySet& seen, QPDFObjectHandle object) {
+    if (seen.Insert(object)) array.elements.push_back(Node::FromObject(object));
+}
+
+NodePtr CollectPlain(const ResourceList& resources, KeyOrder& order,
+                     const char* category) {
+    auto array = Node::MakeArray();
+    IdentitySet seen;
+    ForEachEntry(resources, order, category, [&](QPDFObjectHandle value) {
+        if (IsDictOrStream(value)) AddOnce(*array, seen, value);
+    });
+    return array;
+}
+
+NodePtr CollectXObjects(const ResourceList& resources, KeyOrder& order,
+                        const char* subtype) {
+    auto array = Node::MakeArray();
+    IdentitySet seen;
+    ForEachEntry(resources, order, "/XObject", [&](QPDFObjectHandle value) {
+        if (IsXObjectOf(value, subtype)) AddOnce(*array, seen, value);
+    });
+    return array;
+}
+
+}  // namespace
+
+NodePtr CollectFonts(const ResourceList& resources, KeyOrder& order) {
+    auto array = Node::MakeArray();
+    IdentitySet seen;
+    ForEachEntry(resources, order, "/Font", [&](QPDFObjectHandle value) {
+        if (value.isDictionary() && seen.Insert(value))
+            array->elements.push_back(MakeFontNode(value));
+    });
+    return array;
+}
+
+NodePtr CollectImages(const ResourceList& resources, KeyOrder& order) {
+    return CollectXObjects(resources, order, "/Image");
+}
+
+NodePtr CollectTemplates(const ResourceList& resources, KeyOrder& order) {
+    return CollectXObjects(resources, order, "/Form");
+}
+
+NodePtr CollectColorSpaces(const ResourceList& resources, KeyOrder& order) {
+    auto array = Node::MakeArray();
+    IdentitySet images;
+    IdentitySet seen;
+    auto add = [&](QPDFObjectHandle space) {
+        if ((space.isName() || space.isArray()) && seen.Insert(space))
+            array->elements.push_back(MakeColorSpaceNode(space));
+    };
+    for (const ResourceDict& dict : resources) {
+        const ResourceList one{dict};
+        ForEachEntry(one, order, "/XObject", [&](QPDFObjectHandle value) {
+            if (IsXObjectOf(value, "/Image") && images.Insert(value))
+                add(EntryOf(value, "/ColorSpace"));
+        });
+        ForEachEntry(one, order, "/ColorSpace", add);
+    }
+    return array;
+}
+
+NodePtr CollectExtGStates(const ResourceList& resources, KeyOrder& order) {
+    return CollectPlain(resources, order, "/ExtGState");
+}
+
+NodePtr CollectPatterns(const ResourceList& resources, KeyOrder& order) {
+    return CollectPlain(resources, order, "/Pattern");
+}
+
+NodePtr CollectShadings(const ResourceList& resources, KeyOrder& order) {
+    auto array = Node::MakeArray();
+    IdentitySet seen;
+    for (const ResourceDict& dict : resources) {
+        const ResourceList one{dict};
+        ForEachEntry(one, order, "/Pattern", [&](QPDFObjectHandle pattern) {
+            QPDFObjectHandle type = EntryOf(pattern, "/PatternType");
+            if (!type.isInteger() || type.getIntValue() != 2) return;
+            QPDFObjectHandle shading = EntryOf(pattern, "/Shading");
+            if (IsDictOrStream(shading)) AddOnce(*array, seen, shading);
+        });
+        ForEachEntry(one, order, "/Shading", [&](QPDFObjectHandle shading) {
+            if (IsDictOrStream(shading)) AddOnce(*array, seen, shading);
+        });
+    }
+    return array;
+}
+
+NodePtr CollectProperties(const ResourceList& resources, KeyOrder& order,
+                          QPDFObjectHandle catalog) {
+    auto array = Node::MakeArray();
+    IdentitySet seen;
+    ForEachEntry(resources, order, "/Properties", [&](QPDFObjectHandle value) {
+        if (value.isDictionary()) AddOnce(*array, seen, value);
+    });
+    Guarded([&] {
+        QPDFObjectHandle ocgs =
+            EntryOf(EntryOf(catalog, "/OCProperties"), "/OCGs");
+        if (!ocgs.isArray()) return;
+        const int count = ocgs.getArrayNItems();
+        for (int i = 0; i < count; ++i) {
+            Guarded([&] {
+                QPDFObjectHandle group = ocgs.getArrayItem(i);
+                if (group.isDictionary()) AddOnce(*array, seen, group);
+            });
+        }
+    });
+    return array;
+}
+
+}  // namespace pdflib

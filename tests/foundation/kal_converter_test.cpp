@@ -1,0 +1,176 @@
+// KalConverter: the lenient UTF-8 decoder and the conversion into the
+// active code page under UTF-8, code page 932 and a code page with longer
+// sequences.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/kal_allocator.h"
+#include "foundation/kal_converter.h"
+#include "tests/support/code_page_scope.h"
+
+namespace {
+
+// Decodes into a buffer of exactly L + 1 units, so that AddressSanitizer
+// sees any write beyond the size rule, and returns the units before the
+// first zero unit.
+std::u16string Decode(const std::string& utf8) {
+    std::vector<char16_t> wide(utf8.size() + 1, u'\xAAAA');
+    EXPECT_EQ(KalConverter::Utf8ToWide(wide.data(), utf8.c_str()), wide.data());
+    std::u16string units;
+    for (char16_t unit : wide) {
+        if (unit == 0) return units;
+        units += unit;
+    }
+    ADD_FAILURE() << "no terminating zero unit";
+    return units;
+}
+
+TEST(Utf8ToWide, DecodesByTheLeadByte) {
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::u16string wide;
+    } cases[] = {
+        {"ascii", "Type/Font", u"Type/Font"},
+        {"empty", "", u""},
+        {"two bytes", "\xC3\xA9", u"\u00E9"},
+        {"three bytes", "\xE3\x81\x82", u"\u3042"},
+        {"stray continuation takes the next byte",
+         "\xA9"
+         "A",
+         u"\u0241"},
+        {"overlong lead", "\xC1\xBF", u"\u007F"},
+        {"overlong zero ends the text",
+         std::string("a\xC0\x80"
+                     "b"),
+         u"a"},
+        {"surrogate range passes through", "\xED\xA0\x80", u"\xD800"},
+        {"four bytes become a surrogate pair", "\xF0\x9F\x98\x80",
+         u"\U0001F600"},
+        {"four bytes beyond U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD"},
+        {"five bytes",
+         "\xF8\x88\x80\x80\x80"
+         "x",
+         u"\uFFFDx"},
+        {"six bytes",
+         "\xFC\x84\x80\x80\x80\x80"
+         "x",
+         u"\uFFFDx"},
+        {"continuation bits are not checked", "\xC3\x29", u"\u00E9"},
+        {"cut short by the terminator", "ab\xE3\x81", u"ab\uFFFD"},
+        {"lead byte alone at the end", "\xF0", u"\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Decode(c.utf8), c.wide);
+    }
+}
+
+TEST(Utf8ToWide, NullArgumentsWriteNothing) {
+    char16_t wide[2] = {u'x', u'y'};
+    EXPECT_EQ(KalConverter::Utf8ToWide(nullptr, "a"), nullptr);
+    EXPECT_EQ(KalConverter::Utf8ToWide(wide, nullptr), nullptr);
+    EXPECT_EQ(wide[0], u'x');
+}
+
+// Arbitrary bytes never write more units than the size rule allows nor
+// read past the terminator (AddressSanitizer watches both buffers).
+TEST(Utf8ToWide, RandomBytesKeepTheBufferRule) {
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> byte(1, 255);
+    std::uniform_int_distribution<int> length(0, 12);
+    for (int round = 0; round < 20000; ++round) {
+        std::string utf8;
+        for (int n = length(random); n > 0; --n) {
+            utf8 += static_cast<char>(byte(random));
+        }
+        // A heap copy of exactly L + 1 bytes.
+        std::vector<char> input(utf8.begin(), utf8.end());
+        input.push_back('\0');
+        std::vector<char16_t> wide(utf8.size() + 1);
+        KalConverter::Utf8ToWide(wide.data(), input.data());
+        KalText ansi(KalConverter::Utf8ToAnsi(input.data()));
+        ASSERT_NE(ansi, nullptr);
+    }
+}
+
+struct AnsiCase {
+    const char* name;
+    std::string utf8;
+    std::string utf8System;  // bytes on a UTF-8 system
+    std::string cp932;       // bytes on a code page 932 system
+};
+
+TEST(Utf8ToAnsi, ConvertsIntoTheActiveCodePage) {
+    const AnsiCase cases[] = {
+        {"ascii unchanged", "Helvetica-Bold", "Helvetica-Bold",
+         "Helvetica-Bold"},
+        {"hiragana", "\xE3\x81\x82", "\xE3\x81\x82", "\x82\xA0"},
+        {"kanji", "\xE5\xB4\x8E", "\xE5\xB4\x8E", "\x8D\xE8"},
+        {"compatibility ideograph keeps its own code", "\xEF\xA8\x91",
+         "\xEF\xA8\x91", "\xFA\xB1"},
+        {"letter and combining acute compose", "e\xCC\x81", "\xC3\xA9", "?"},
+        {"kana and combining voiced mark compose", "\xE3\x81\x8B\xE3\x82\x99",
+         "\xE3\x81\x8C", "\x82\xAA"},
+        {"no mapping gives ?", "\xC3\xA9", "\xC3\xA9", "?"},
+        {"beyond the BMP", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "?"},
+        {"best fit", "\xE2\x88\x92\xC2\xA5", "\xE2\x88\x92\xC2\xA5",
+         "\x81\x7C\x5C"},
+        {"stray byte",
+         "\xA9"
+         "A",
+         "\xC9\x81", "?"},
+        {"unpaired surrogate", "\xED\xA0\x80", "?", "?"},
+        {"text ends at an overlong zero",
+         std::string("ab\xC0\x80"
+                     "cd"),
+         "ab", "ab"},
+    };
+    for (const char* lang : {"C.UTF-8", "ja_JP.SJIS"}) {
+        CodePageScope scope(lang);
+        const bool is932 = std::strcmp(lang, "ja_JP.SJIS") == 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(lang) + ": " + c.name);
+            KalText ansi(KalConverter::Utf8ToAnsi(c.utf8.c_str()));
+            ASSERT_NE(ansi, nullptr);
+            EXPECT_EQ(std::string(ansi.get()), is932 ? c.cp932 : c.utf8System);
+        }
+    }
+}
+
+// The result is 2L + 2 bytes, zero-filled beyond the text: callers print
+// it and rely on the terminator.
+TEST(Utf8ToAnsi, BufferIsZeroFilledBeyondTheText) {
+    CodePageScope scope("ja_JP.SJIS");
+    const std::string utf8 = "\xE3\x81\x82\xE3\x81\x84";  // two kana
+    KalText ansi(KalConverter::Utf8ToAnsi(utf8.c_str()));
+    ASSERT_NE(ansi, nullptr);
+    const std::string expected("\x82\xA0\x82\xA2\0\0\0\0\0\0\0\0\0\0", 14);
+    EXPECT_EQ(std::string(ansi.get(), 2 * utf8.size() + 2), expected);
+
+    KalText empty(KalConverter::Utf8ToAnsi(""));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(std::string(empty.get(), 2), std::string(2, '\0'));
+    EXPECT_EQ(KalConverter::Utf8ToAnsi(nullptr), nullptr);
+}
+
+// GB18030 writes four bytes for a character that took one byte of broken
+// UTF-8; the buffer grows instead of overflowing.
+TEST(Utf8ToAnsi, CodePageWithLongerSequencesGetsRoom) {
+    CodePageScope scope("zh_CN.GB18030");
+    KalText ansi(KalConverter::Utf8ToAnsi("\xC2"));
+    ASSERT_NE(ansi, nullptr);
+    EXPECT_EQ(std::string(ansi.get()), "\x84\x31\xA4\x37");  // U+FFFD
+}
+
+TEST(Utf8ToAnsi, UnknownCodePageGivesUtf8) {
+    CodePageScope scope("xx_XX.NO-SUCH-CODESET");
+    KalText ansi(KalConverter::Utf8ToAnsi("\xE3\x81\x82"));
+    EXPECT_EQ(std::string(ansi.get()), "\xE3\x81\x82");
+}
+
+}  // namespace
