@@ -2,6 +2,7 @@
 
 #include "pdflib/errors.h"
 #include "pdflib/pdflib.h"
+#include "pdflib/text.h"
 
 namespace pdflib {
 
@@ -10,10 +11,6 @@ namespace {
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' ||
            c == '\v';
-}
-
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 [[noreturn]] void SyntaxError(const std::string& what) {
@@ -41,7 +38,7 @@ std::string Option::Value() const {
 bool Option::Is(const char* name) const {
     std::size_t i = 0;
     for (; name[i] != '\0'; ++i) {
-        if (i >= key.size() || Lower(key[i]) != Lower(name[i])) return false;
+        if (i >= key.size() || AsciiLower(key[i]) != AsciiLower(name[i])) return false;
     }
     return i == key.size();
 }

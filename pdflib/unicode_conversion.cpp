@@ -16,13 +16,6 @@ enum class Utf16Order { Big, Little, FromBom };
 enum class Bom { None, Add, Keep, Optimize };
 enum class Output { Utf8, Utf16Be, Utf16Le };
 
-std::string Lowered(std::string s) {
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
-
 [[noreturn]] void BadText(const std::string& format, const std::string& why) {
     Raise(PDF_ValueError, PDF_E_BAD_TEXT,
           "The input is not valid " + format + " text: " + why);
@@ -135,7 +128,7 @@ bool LittleEndianHost() {
 }  // namespace
 
 std::size_t TerminatedLength(const std::string& inputFormat, const char* text) {
-    if (IsUtf16Format(Lowered(inputFormat))) {
+    if (IsUtf16Format(AsciiLowered(inputFormat))) {
         std::size_t n = 0;
         while (text[n] != '\0' || text[n + 1] != '\0') n += 2;
         return n;
@@ -148,7 +141,7 @@ std::string ConvertToUnicode(const std::string& inputFormat,
     Output output = Output::Utf8;
     Bom bom = Bom::None;
     for (const Option& option : ParseOptionList(optlist)) {
-        const std::string value = Lowered(option.Value());
+        const std::string value = AsciiLowered(option.Value());
         if (option.Is("outputformat")) {
             if (value == "utf8") {
                 output = Output::Utf8;
@@ -181,7 +174,7 @@ std::string ConvertToUnicode(const std::string& inputFormat,
         }
     }
 
-    const std::string format = Lowered(inputFormat);
+    const std::string format = AsciiLowered(inputFormat);
     const bool utf8Input = format == "utf8" || IsUtf8Name(format);
     if (utf8Input && output == Output::Utf8) {
         // ASCII text, such as most stream contents, comes out as it went
