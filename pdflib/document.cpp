@@ -13,6 +13,7 @@
 #include "pdflib/errors.h"
 #include "pdflib/file_info.h"
 #include "pdflib/file_name.h"
+#include "pdflib/file_source.h"
 #include "pdflib/pdflib.h"
 #include "pdflib/text.h"
 #include "pdflib/version.h"
@@ -171,7 +172,8 @@ std::unique_ptr<Document> Document::Open(const std::string& name,
         pdf->setLogger(MakeLogger(log));
         pdf->setAttemptRecovery(true);
         try {
-            pdf->processFile(utf8Name.c_str(), f, false, candidate.c_str());
+            pdf->processInputSource(std::make_shared<FileSource>(f, utf8Name),
+                                    candidate.c_str());
             QPDFObjectHandle root = pdf->getTrailer().getKey("/Root");
             if (!root.isDictionary()) {
                 warnings.TakeFrom(doc->warningSource_, *pdf);
