@@ -6,13 +6,13 @@
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
-#include <qpdf/FileInputSource.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFTokenizer.hh>
 #include <qpdf/QPDFXRefEntry.hh>
 
 #include "pdflib/collections/collect_support.h"
+#include "pdflib/file_source.h"
 
 namespace pdflib {
 
@@ -269,9 +269,8 @@ std::unique_ptr<KeyOrder::RawDict> KeyOrder::Parse(QPDFObjGen owner) {
         if (!fileTried_) {
             fileTried_ = true;
             Guarded([&] {
-                file_ = std::make_shared<FileInputSource>(
-                    fileName_.empty() ? pdf_.getFilename().c_str()
-                                      : fileName_.c_str());
+                file_ = FileSource::Open(fileName_.empty() ? pdf_.getFilename()
+                                                           : fileName_);
                 // qpdf reads past bytes before the header, as readers do,
                 // and counts its offsets from the header.
                 char head[1024];

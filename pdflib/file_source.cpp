@@ -24,6 +24,25 @@ FileSource::FileSource(std::FILE* file, std::string name)
     }
 }
 
+std::shared_ptr<FileSource> FileSource::Open(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        throw std::runtime_error(path + ": cannot open the file");
+    }
+    try {
+        auto source = std::make_shared<FileSource>(file, path);
+        source->ownsFile_ = true;
+        return source;
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
+}
+
+FileSource::~FileSource() {
+    if (ownsFile_) std::fclose(file_);
+}
+
 void FileSource::seek(qpdf_offset_t offset, int whence) {
     qpdf_offset_t base = 0;
     if (whence == SEEK_CUR) base = position_;

@@ -10,6 +10,7 @@
 #include <qpdf/InputSource.hh>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ public:
     // this source is gone); `name` is what qpdf's messages call it.
     // Throws std::runtime_error when the file's size cannot be read.
     FileSource(std::FILE* file, std::string name);
+    // Opens `path` (the file system's own bytes) and closes it with the
+    // source. Throws std::runtime_error when it cannot be opened.
+    static std::shared_ptr<FileSource> Open(const std::string& path);
+    ~FileSource() override;
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
 
     qpdf_offset_t findAndSkipNextEOL() override;
     std::string const& getName() const override { return name_; }
@@ -39,6 +46,7 @@ private:
     bool Fill();
 
     std::FILE* file_;
+    bool ownsFile_ = false;
     std::string name_;
     qpdf_offset_t size_ = 0;
     qpdf_offset_t position_ = 0;
