@@ -125,9 +125,9 @@ std::string Compare(const std::string& document, const std::string& keyFile,
     for (std::size_t at = 0; at < fast.output.size(); ++at) {
         const auto byte = static_cast<unsigned char>(fast.output[at]);
         if (byte < 0x20 && byte != '\n' && byte != '\r') {
-            return "the report holds the control byte " +
-                   std::to_string(byte) + " at byte " + std::to_string(at) +
-                   ":\n  " + LineAt(fast.output, at);
+            return "the report holds the control byte " + std::to_string(byte) +
+                   " at byte " + std::to_string(at) + ":\n  " +
+                   LineAt(fast.output, at);
         }
     }
     if (fast.cut || every.cut) return "";

@@ -38,7 +38,8 @@ std::string Option::Value() const {
 bool Option::Is(const char* name) const {
     std::size_t i = 0;
     for (; name[i] != '\0'; ++i) {
-        if (i >= key.size() || AsciiLower(key[i]) != AsciiLower(name[i])) return false;
+        if (i >= key.size() || AsciiLower(key[i]) != AsciiLower(name[i]))
+            return false;
     }
     return i == key.size();
 }

@@ -59,7 +59,7 @@ auto OnDamage(const std::string& query, Work&& work) -> decltype(work()) {
     Raise(PDF_TypeError, PDF_E_WRONG_TYPE,
           "The object at " + Quote(query) + " is " +
               (type == PDF_TYPE_NOTHING ? std::string("null")
-                                : std::string("a ") + TypeName(type)) +
+                                        : std::string("a ") + TypeName(type)) +
               ", not " + wanted);
 }
 
@@ -131,7 +131,8 @@ double QueryNumber(Document& doc, const std::string& query) {
     position = Required(doc, query, q.pathStart);
     return OnDamage(query, [&]() -> double {
         const int type = TypeOf(position);
-        if (type == PDF_TYPE_BOOLEAN) return position.object.getBoolValue() ? 1.0 : 0.0;
+        if (type == PDF_TYPE_BOOLEAN)
+            return position.object.getBoolValue() ? 1.0 : 0.0;
         if (type != PDF_TYPE_NUMBER) WrongType(query, type, "a number");
         if (position.object.isInteger()) {
             return static_cast<double>(position.object.getIntValue());

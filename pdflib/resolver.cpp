@@ -43,7 +43,8 @@ namespace {
 
 int ComputeType(const Position& position) {
     if (position.pseudo) {
-        if (position.pseudo->kind == Node::Kind::PseudoArray) return PDF_TYPE_ARRAY;
+        if (position.pseudo->kind == Node::Kind::PseudoArray)
+            return PDF_TYPE_ARRAY;
         QPDFObjectHandle base = position.pseudo->object;
         if (base.isInitialized() && base.isStream()) {
             return DecodableFilters(base) ? PDF_TYPE_STREAM : PDF_TYPE_FSTREAM;
@@ -90,7 +91,8 @@ QPDFObjectHandle DictionaryFor(const Position& position) {
         if (position.pseudo->kind != Node::Kind::PseudoDict) return {};
         QPDFObjectHandle base = position.pseudo->object;
         if (!base.isInitialized()) return {};
-        if (type == PDF_TYPE_STREAM || type == PDF_TYPE_FSTREAM) return base.getDict();
+        if (type == PDF_TYPE_STREAM || type == PDF_TYPE_FSTREAM)
+            return base.getDict();
         return base.isDictionary() ? base : QPDFObjectHandle();
     }
     if (type == PDF_TYPE_DICTIONARY) return position.object;
@@ -185,7 +187,9 @@ bool MayLeadSomewhere(const QPDFObjectHandle& value) {
 
 int ListKeys(const Position& container, std::string& out) {
     const int type = TypeOf(container);
-    if (type != PDF_TYPE_DICTIONARY && type != PDF_TYPE_STREAM && type != PDF_TYPE_FSTREAM) return 0;
+    if (type != PDF_TYPE_DICTIONARY && type != PDF_TYPE_STREAM &&
+        type != PDF_TYPE_FSTREAM)
+        return 0;
     int count = 0;
     const std::vector<std::pair<std::string, NodePtr>>* pseudoKeys =
         container.pseudo ? &container.pseudo->keys : nullptr;
@@ -360,7 +364,8 @@ Resolver::Outcome Resolver::StepInto(Level& level, Step& step, Position& to) {
             to.object = o.getArrayItem(static_cast<int>(step.index));
             return Outcome::Found;
         }
-        if (type != PDF_TYPE_DICTIONARY && type != PDF_TYPE_STREAM && type != PDF_TYPE_FSTREAM) {
+        if (type != PDF_TYPE_DICTIONARY && type != PDF_TYPE_STREAM &&
+            type != PDF_TYPE_FSTREAM) {
             return Outcome::Nowhere;
         }
     }
@@ -379,7 +384,8 @@ Resolver::Outcome Resolver::KeyStep(Level& level, Step& step, Position& to) {
     }
     if (!from.pseudo) {
         const int type = TypeOf(from);
-        if (type != PDF_TYPE_DICTIONARY && type != PDF_TYPE_STREAM && type != PDF_TYPE_FSTREAM) {
+        if (type != PDF_TYPE_DICTIONARY && type != PDF_TYPE_STREAM &&
+            type != PDF_TYPE_FSTREAM) {
             return Outcome::Nowhere;
         }
     }
@@ -399,14 +405,15 @@ Resolver::Outcome Resolver::KeyStep(Level& level, Step& step, Position& to) {
         const Position* found = level.table->Find(step.name, step.hash);
         if (found == nullptr) return Outcome::Nowhere;
         to = *found;
-        return TypeOf(to) == PDF_TYPE_NOTHING ? Outcome::Nowhere : Outcome::Found;
+        return TypeOf(to) == PDF_TYPE_NOTHING ? Outcome::Nowhere
+                                              : Outcome::Found;
     }
     if (from.pseudo) {
         for (const auto& entry : from.pseudo->keys) {
             if (step.name == entry.first) {
                 to = Position::Of(entry.second);
                 return TypeOf(to) == PDF_TYPE_NOTHING ? Outcome::Nowhere
-                                              : Outcome::Found;
+                                                      : Outcome::Found;
             }
         }
     }
@@ -456,7 +463,8 @@ Resolver::Outcome Resolver::Resolve(std::string_view path, const Position*& out,
     // path and steps stay as they are: they still describe each other.
     if (typeOnly && keep > 0 && levels_[keep - 1].end < length) {
         const int type = levels_[keep - 1].position.type;
-        if (type >= PDF_TYPE_BOOLEAN && type <= PDF_TYPE_STRING) return Outcome::Nowhere;
+        if (type >= PDF_TYPE_BOOLEAN && type <= PDF_TYPE_STRING)
+            return Outcome::Nowhere;
     }
 
     levels_.resize(keep);
