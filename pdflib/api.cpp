@@ -100,6 +100,22 @@ Formatted FormatPath(std::string& out, const char* fmt, va_list args) {
           "No path given (null template or argument)");
 }
 
+// The stream calls' own arguments: a place for the length, and an option
+// list that names no option (they take none).
+void CheckStreamArguments(const char* api, const int* length,
+                          const char* optlist) {
+    if (length == nullptr) {
+        Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
+              std::string(api) + ": no length destination given");
+    }
+    const auto options = pdflib::ParseOptionList(optlist);
+    if (!options.empty()) {
+        Raise(PDF_ValueError, PDF_E_STREAM_OPTION,
+              "Unknown option " + Quote(options.front().key) + " for " + api +
+                  " (it takes none)");
+    }
+}
+
 std::string DescribeQuery(int doc, const std::string& path) {
     return "doc=" + std::to_string(doc) + ", " + Quote(path);
 }
@@ -291,16 +307,7 @@ const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
         false,
         [&]() -> const unsigned char* {
             pdflib::Document& document = DocumentOf(p, doc);
-            if (length == nullptr) {
-                Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
-                      "PDF_pcos_get_stream: no length destination given");
-            }
-            const auto options = pdflib::ParseOptionList(optlist);
-            if (!options.empty()) {
-                Raise(PDF_ValueError, PDF_E_STREAM_OPTION,
-                      "Unknown option " + Quote(options.front().key) +
-                          " for PDF_pcos_get_stream (it takes none)");
-            }
+            CheckStreamArguments("PDF_pcos_get_stream", length, optlist);
             if (formatted != Formatted::Ok) NoPath(formatted);
             const std::string& data =
                 pdflib::QueryStream(document, p->path, p->streamLimit);
@@ -329,16 +336,7 @@ int PDF_pcos_get_stream_info(PDF* p, int doc, int* length, const char* optlist,
         p, "PDF_pcos_get_stream_info", -1, false,
         [&]() -> int {
             pdflib::Document& document = DocumentOf(p, doc);
-            if (length == nullptr) {
-                Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
-                      "PDF_pcos_get_stream_info: no length destination given");
-            }
-            const auto options = pdflib::ParseOptionList(optlist);
-            if (!options.empty()) {
-                Raise(PDF_ValueError, PDF_E_STREAM_OPTION,
-                      "Unknown option " + Quote(options.front().key) +
-                          " for PDF_pcos_get_stream_info (it takes none)");
-            }
+            CheckStreamArguments("PDF_pcos_get_stream_info", length, optlist);
             if (formatted != Formatted::Ok) NoPath(formatted);
             const pdflib::StreamSummary summary =
                 pdflib::QueryStreamInfo(document, p->path, p->streamLimit);
