@@ -344,9 +344,12 @@ NodePtr Document::MakePseudo(const std::string& name) {
     // is none must not walk every page first.
     if (!Collections::IsCollectionName(name)) return nullptr;
     if (!collections_) {
+        const std::vector<PageEntry>& all = AllPages();
         std::vector<QPDFObjectHandle> pages;
         std::vector<QPDFObjectHandle> resources;
-        for (const PageEntry& entry : AllPages()) {
+        pages.reserve(all.size());
+        resources.reserve(all.size());
+        for (const PageEntry& entry : all) {
             pages.push_back(entry.page);
             resources.push_back(entry.Resources());
         }

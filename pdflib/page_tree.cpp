@@ -224,6 +224,7 @@ void PageTreeWalk::WalkTo(std::size_t count) {
         seen_.reset();
         ancestors_.reset();
         stack_.shrink_to_fit();
+        pages_.shrink_to_fit();
     }
 }
 

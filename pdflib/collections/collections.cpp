@@ -43,7 +43,7 @@ Collections::Collections(QPDF& pdf, std::vector<QPDFObjectHandle> pages,
     : pdf_(pdf),
       pages_(std::move(pages)),
       resources_(std::move(resources)),
-      keyOrder_(pdf, std::move(fileName)) {}
+      keyOrder_(std::make_unique<KeyOrder>(pdf, std::move(fileName))) {}
 
 NodePtr Collections::Get(const std::string& name) {
     auto known = computed_.find(name);
@@ -61,6 +61,7 @@ NodePtr Collections::Get(const std::string& name) {
                                  : NodePtr(Node::MakeArray());
     }
     computed_.emplace(name, result);
+    ReleaseWhatIsDone();
     return result;
 }
 
@@ -75,10 +76,31 @@ bool Collections::IsCollectionName(const std::string& name) {
     return false;
 }
 
+namespace {
+
+// The collections read from the pages' resource dictionaries.
+constexpr const char* kResourceCollections[] = {
+    "fonts",       "images",   "templates", "colorspaces",
+    "extgstates",  "patterns", "shadings",  "properties"};
+
+}  // namespace
+
+void Collections::ReleaseWhatIsDone() {
+    for (const char* name : kResourceCollections) {
+        if (computed_.count(name) == 0) return;
+    }
+    keyOrder_.reset();
+    std::vector<ResourceDict>().swap(resourceDictionaries_);
+    std::vector<QPDFObjectHandle>().swap(resources_);
+    if (computed_.count("bookmarks") != 0) {
+        std::vector<QPDFObjectHandle>().swap(pages_);
+    }
+}
+
 const std::vector<ResourceDict>& Collections::ResourceDictionaries() {
     if (!resourcesWalked_) {
         resourceDictionaries_ =
-            WalkResourceDictionaries(pages_, resources_, keyOrder_);
+            WalkResourceDictionaries(pages_, resources_, *keyOrder_);
         resourcesWalked_ = true;
     }
     return resourceDictionaries_;
@@ -91,21 +113,21 @@ QPDFObjectHandle Collections::Catalog() {
 }
 
 NodePtr Collections::Compute(const std::string& name) {
-    if (name == "fonts") return CollectFonts(ResourceDictionaries(), keyOrder_);
+    if (name == "fonts") return CollectFonts(ResourceDictionaries(), *keyOrder_);
     if (name == "images")
-        return CollectImages(ResourceDictionaries(), keyOrder_);
+        return CollectImages(ResourceDictionaries(), *keyOrder_);
     if (name == "templates")
-        return CollectTemplates(ResourceDictionaries(), keyOrder_);
+        return CollectTemplates(ResourceDictionaries(), *keyOrder_);
     if (name == "colorspaces")
-        return CollectColorSpaces(ResourceDictionaries(), keyOrder_);
+        return CollectColorSpaces(ResourceDictionaries(), *keyOrder_);
     if (name == "extgstates")
-        return CollectExtGStates(ResourceDictionaries(), keyOrder_);
+        return CollectExtGStates(ResourceDictionaries(), *keyOrder_);
     if (name == "patterns")
-        return CollectPatterns(ResourceDictionaries(), keyOrder_);
+        return CollectPatterns(ResourceDictionaries(), *keyOrder_);
     if (name == "shadings")
-        return CollectShadings(ResourceDictionaries(), keyOrder_);
+        return CollectShadings(ResourceDictionaries(), *keyOrder_);
     if (name == "properties")
-        return CollectProperties(ResourceDictionaries(), keyOrder_, Catalog());
+        return CollectProperties(ResourceDictionaries(), *keyOrder_, Catalog());
     if (name == "articles") return CollectArticles(Catalog());
     if (name == "bookmarks") return CollectBookmarks(Catalog(), pages_);
     if (name == "names") return CollectNames(Catalog());

@@ -50,6 +50,11 @@ private:
     // the collections read from resources.
     const std::vector<ResourceDict>& ResourceDictionaries();
     QPDFObjectHandle Catalog();
+    // Drops what no collection left to build needs: the resource walk and
+    // the file's key orders once every collection read from resources is
+    // built, the pages once the bookmarks are too. The report goes on to
+    // walk every page, and this memory is better spent there.
+    void ReleaseWhatIsDone();
 
     QPDF& pdf_;
     std::vector<QPDFObjectHandle> pages_;
@@ -57,7 +62,7 @@ private:
     std::map<std::string, NodePtr> computed_;
     bool resourcesWalked_ = false;
     std::vector<ResourceDict> resourceDictionaries_;
-    KeyOrder keyOrder_;
+    std::unique_ptr<KeyOrder> keyOrder_;
 };
 
 }  // namespace pdflib
