@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/page_tree_comparison.h"
 #include "fuzz/walk_comparison.h"
 
 #ifndef QUILLON_DEFAULT_KEY_LIST
@@ -55,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
         path, QUILLON_DEFAULT_KEY_LIST, flags, kFuzzDumpBudget);
     if (!difference.empty()) {
         std::fprintf(stderr, "fuzz_report: %s\n", difference.c_str());
+        std::abort();
+    }
+    const std::string pages = pagetreecomparison::Compare(path);
+    if (!pages.empty()) {
+        std::fprintf(stderr, "fuzz_report: %s\n", pages.c_str());
         std::abort();
     }
     return 0;

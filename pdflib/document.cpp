@@ -234,7 +234,35 @@ const std::vector<PageEntry>& Document::AllPages() {
     return walk_->pages();
 }
 
+PageTreeSkim* Document::Skim() {
+    if (!skimWanted_ || skimTried_) return skim_.get();
+    skimTried_ = true;
+    try {
+        // A second reader of the same file: each read seeks first.
+        FileSource source(file_.get(), fileName_);
+        skim_ = PageTreeSkim::Read(*pdf_, source);
+    } catch (const std::exception& e) {
+        if (!IsDamage(e)) throw;
+        skim_.reset();
+    }
+    return skim_.get();
+}
+
+std::size_t Document::PageCount() {
+    // Once every page has been walked (the collections need them all),
+    // that walk answers.
+    if (!(walk_ && walk_->done())) {
+        if (PageTreeSkim* skim = Skim()) return skim->count();
+    }
+    return AllPages().size();
+}
+
 const PageEntry* Document::Page(std::size_t index) {
+    if (!(walk_ && walk_->done())) {
+        if (PageTreeSkim* skim = Skim()) {
+            return index < skim->count() ? &skim->Page(index) : nullptr;
+        }
+    }
     if (!walk_) walk_ = std::make_unique<PageTreeWalk>(*pdf_);
     walk_->WalkTo(index + 1);
     return index < walk_->pages().size() ? &walk_->pages()[index] : nullptr;
@@ -277,7 +305,7 @@ NodePtr Document::PagesNode() {
     // keeps one page's worth, not all of them.
     auto array = Node::MakeArray();
     array->makeElement = [this](std::size_t index) { return PageNode(index); };
-    array->countElements = [this] { return AllPages().size(); };
+    array->countElements = [this] { return PageCount(); };
     return array;
 }
 

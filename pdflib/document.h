@@ -17,6 +17,7 @@
 #include "pdflib/log.h"
 #include "pdflib/node.h"
 #include "pdflib/page_tree.h"
+#include "pdflib/page_tree_skim.h"
 #include "pdflib/resolver.h"
 #include "pdflib/stream_cache.h"
 #include "pdflib/warnings.h"
@@ -50,6 +51,12 @@ public:
                       std::move(message));
     }
     QPDF& pdf() { return *pdf_; }
+    // Whether the page count and single pages may come from the page tree
+    // skimmed from the file's bytes (where it allows that) instead of a
+    // walk of every page through qpdf. Off by default: the full walk reads
+    // every page first, in one go, and so meets their damage (and gives
+    // its warnings) before any page is reported.
+    void SetPageTreeSkim(bool wanted) { skimWanted_ = wanted; }
 
     // Drops the warnings qpdf keeps in memory (they went to the log) into
     // the library's bounded warning list, so that a hostile file cannot
@@ -71,6 +78,9 @@ private:
     // The page at `index`, walking the tree only as far as needed; null
     // past the last page.
     const PageEntry* Page(std::size_t index);
+    std::size_t PageCount();
+    // The skimmed page tree, when wanted and the file allows it; else null.
+    PageTreeSkim* Skim();
     NodePtr PagesNode();
     NodePtr PageNode(std::size_t index);
     NodePtr NumberNode(double value);
@@ -88,6 +98,9 @@ private:
     std::unique_ptr<std::FILE, FileCloser> file_;
     std::unique_ptr<QPDF> pdf_;
     std::unique_ptr<PageTreeWalk> walk_;
+    bool skimWanted_ = false;
+    bool skimTried_ = false;
+    std::unique_ptr<PageTreeSkim> skim_;
     std::unique_ptr<Collections> collections_;
     std::map<std::string, NodePtr> pseudo_;
     std::map<double, NodePtr> numbers_;

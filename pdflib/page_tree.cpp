@@ -147,27 +147,32 @@ void PageTreeWalk::Visit(QPDFObjectHandle node, const Shared& inherited,
         if (node.isIndirect()) frame.id = node.getObjGen();
         frame.kids = node.getKey("/Kids");
         frame.count = frame.kids.isArray() ? frame.kids.getArrayNItems() : 0;
-        InheritedEntries own;
-        own.resources = Own(node, "/Resources", inherited->resources);
-        own.mediaBox = Own(node, "/MediaBox", inherited->mediaBox);
-        own.cropBox = Own(node, "/CropBox", inherited->cropBox);
-        own.rotate = Own(node, "/Rotate", inherited->rotate);
-        auto same = [](const QPDFObjectHandle& a, const QPDFObjectHandle& b) {
-            return a.isInitialized() == b.isInitialized() &&
-                   (!a.isInitialized() || a.isSameObjectAs(b));
-        };
-        // A node that adds nothing passes its parent's entries on.
-        frame.inherited =
-            same(own.resources, inherited->resources) &&
-                    same(own.mediaBox, inherited->mediaBox) &&
-                    same(own.cropBox, inherited->cropBox) &&
-                    same(own.rotate, inherited->rotate)
-                ? inherited
-                : std::make_shared<const InheritedEntries>(std::move(own));
+        frame.inherited = PassedOn(node, inherited);
         stack_.push_back(std::move(frame));
         return;
     }
     AddPage(node, inherited, false);
+}
+
+std::shared_ptr<const InheritedEntries> PassedOn(
+    QPDFObjectHandle node,
+    const std::shared_ptr<const InheritedEntries>& inherited) {
+    InheritedEntries own;
+    own.resources = Own(node, "/Resources", inherited->resources);
+    own.mediaBox = Own(node, "/MediaBox", inherited->mediaBox);
+    own.cropBox = Own(node, "/CropBox", inherited->cropBox);
+    own.rotate = Own(node, "/Rotate", inherited->rotate);
+    auto same = [](const QPDFObjectHandle& a, const QPDFObjectHandle& b) {
+        return a.isInitialized() == b.isInitialized() &&
+               (!a.isInitialized() || a.isSameObjectAs(b));
+    };
+    // A node that adds nothing passes its parent's entries on.
+    return same(own.resources, inherited->resources) &&
+                   same(own.mediaBox, inherited->mediaBox) &&
+                   same(own.cropBox, inherited->cropBox) &&
+                   same(own.rotate, inherited->rotate)
+               ? inherited
+               : std::make_shared<const InheritedEntries>(std::move(own));
 }
 
 void PageTreeWalk::AddPage(QPDFObjectHandle page, const Shared& inherited,

@@ -92,6 +92,13 @@ private:
     bool done_ = false;
 };
 
+// What the pages tree node `node` (a dictionary) passes on to its kids: its
+// own inheritable entries, else those it was given (`inherited`, which
+// comes back itself when the node adds none).
+std::shared_ptr<const InheritedEntries> PassedOn(
+    QPDFObjectHandle node,
+    const std::shared_ptr<const InheritedEntries>& inherited);
+
 // The visible size of a page: the crop box clipped to the media box (the
 // media box when there is no crop box or the two do not overlap), not
 // turned by /Rotate. A missing or unreadable media box counts as US Letter

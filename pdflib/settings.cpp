@@ -11,6 +11,7 @@ namespace pdflib {
 void SetOptions(PDF* p, const char* optlist) {
     bool setPolicy = false;
     bool returnPolicy = p->returnPolicy;
+    bool skimPageTree = p->skimPageTree;
     bool disableLog = false;
     std::string logFile;
     bool openLog = false;
@@ -52,6 +53,17 @@ void SetOptions(PDF* p, const char* optlist) {
                 Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
                       "The option 'logging' needs filename=PATH");
             }
+        } else if (option.Is("pagetree")) {
+            const std::string value = option.Value();
+            if (value == "skim") {
+                skimPageTree = true;
+            } else if (value == "walk") {
+                skimPageTree = false;
+            } else {
+                Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
+                      "Invalid value " + Quote(value) +
+                          " of the option 'pagetree' (walk or skim)");
+            }
         } else if (option.Is("searchpath")) {
             folders.push_back(option.Value());
         } else {
@@ -66,6 +78,7 @@ void SetOptions(PDF* p, const char* optlist) {
         p->log.Open(logFile);
     }
     if (setPolicy) p->returnPolicy = returnPolicy;
+    p->skimPageTree = skimPageTree;
     for (std::string& folder : folders) {
         p->log.Write("resource folder added: " + Quote(folder));
         p->searchPath.push_back(std::move(folder));

@@ -35,6 +35,9 @@ void Quillon::OpenLibrary() {
     }
     library->SetOption("SearchPath",
                        BesideExecutable(kResourceFolderName).c_str());
+    // A run that asks for some pages need not read every page to count
+    // them; a run without --pages keeps the walk that reads them all first.
+    if (longOptions.pagesGiven) library->SetOption("pagetree", "skim");
 }
 
 void Quillon::CloseLibrary() {

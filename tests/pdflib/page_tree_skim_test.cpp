@@ -1,0 +1,259 @@
+// The page tree skimmed from the file's bytes (pagetree=skim): where it
+// reads a tree it finds the pages the full walk finds; where it cannot be
+// sure of the file's meaning it leaves the tree to the walk.
+#include <gtest/gtest.h>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fuzz/page_tree_comparison.h"
+#include "pdflib/file_source.h"
+#include "pdflib/page_tree_skim.h"
+#include "test_documents.h"
+
+namespace pdflibtest {
+namespace {
+
+// Whether the skim reads the page tree of `path` itself.
+bool Skims(const std::string& path) {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(path.c_str());
+    auto source = pdflib::FileSource::Open(path);
+    return pdflib::PageTreeSkim::Read(pdf, *source) != nullptr;
+}
+
+// A document of `objects` (object 1 first, the catalog) after `before`,
+// with a cross-reference table whose offsets count from the header.
+std::string Document(const std::vector<std::string>& objects,
+                     const std::string& before = "") {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) +
+           "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) +
+           "\n%%EOF\n";
+    return before + pdf;
+}
+
+const char kCatalog[] = "<< /Type /Catalog /Pages 2 0 R >>";
+const char kPage[] = "<< /Type /Page /Parent 2 0 R >>";
+
+std::size_t PageCount(const std::string& path, const char* pagetree) {
+    Library lib;
+    PDF_set_option(lib, (std::string("pagetree=") + pagetree).c_str());
+    const int doc = lib.Open(path);
+    return static_cast<std::size_t>(lib.Number(doc, "length:pages"));
+}
+
+TEST(PageTreeSkim, AgreesWithTheWalkOrLeavesTheTreeToIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> objects;
+        std::string before;
+        bool skims;
+        std::size_t pages;
+    } cases[] = {
+        {"plain tree, inherited boxes",
+         {kCatalog,
+          "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 "
+          "/MediaBox [0 0 600 800] /Rotate 90 >>",
+          kPage,
+          "<< /Type /Pages /Parent 2 0 R /Kids [5 0 R] /CropBox [0 0 300 "
+          "400] >>",
+          "<< /Type /Page /Parent 4 0 R /MediaBox [0 0 200 300] >>"},
+         "",
+         true,
+         2},
+        {"repeats, a loop, kids that are no pages",
+         {kCatalog,
+          "<< /Type /Pages /Kids [3 0 R 3 0 R 4 0 R 2 0 R null 7 /X 5 0 R] "
+          "/MediaBox [0 0 100 100] >>",
+          kPage,
+          "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R 4 0 R] >>",
+          "(a text object)"},
+         "",
+         true,
+         3},
+        {"a node known by its /Kids alone, a page by nothing",
+         {kCatalog, "<< /Kids [3 0 R 4 0 R] >>", "<< /Parent 2 0 R >>",
+          "<< /Type /Font /Kids [3 0 R] >>"},
+         "",
+         true,
+         2},
+        {"strings, comments and nested values",
+         {kCatalog, "<< /Type /Pages /Kids [3 0 R] >>",
+          "<< /Type /Page % a comment with >> endobj in it\n"
+          "/Annots [<< /Rect [1 2.5 -3 .4] /Contents (a (nested\\) ) text) "
+          ">>] /ID <48 65> /Flag true /None null /Ref 2 0 R >>"},
+         "",
+         true,
+         1},
+        {"junk before the header",
+         {kCatalog, "<< /Type /Pages /Kids [3 0 R 3 0 R] >>", kPage},
+         "junk that viewers skip\n",
+         true,
+         2},
+        {"a page written inside its parent",
+         {kCatalog, "<< /Type /Pages /Kids [3 0 R << /Type /Page >>] >>",
+          kPage},
+         "",
+         false,
+         2},
+        {"/Kids held in another object",
+         {kCatalog, "<< /Type /Pages /Kids 4 0 R >>", kPage, "[3 0 R]"},
+         "",
+         false,
+         1},
+        {"/Type held in another object",
+         {kCatalog, "<< /Type 4 0 R /Kids [3 0 R] >>", kPage, "/Page"},
+         "",
+         false,
+         1},
+        {"an escape in /Type",
+         {kCatalog, "<< /Type /Pag#65s /Kids [3 0 R] >>", kPage},
+         "",
+         false,
+         1},
+        {"an escape in a key",
+         {kCatalog, "<< /Type /Pages /K#69ds [3 0 R] >>", kPage},
+         "",
+         false,
+         1},
+        {"a missing kid (an unreadable page)",
+         {kCatalog, "<< /Type /Pages /Kids [3 0 R 9 0 R] >>", kPage},
+         "",
+         false,
+         2},
+        {"a kid that is null (an unreadable page)",
+         {kCatalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>", kPage, "null"},
+         "",
+         false,
+         2},
+        {"a kid that is a stream",
+         {kCatalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>", kPage,
+          "<< /Type /Page /Length 0 >>\nstream\n\nendstream"},
+         "",
+         false,
+         1},
+        {"a key without a value",
+         {kCatalog, "<< /Type /Pages /Kids [3 0 R] >>",
+          "<< /Type /Page /Rotate >>"},
+         "",
+         false,
+         1},
+        {"a word that is no keyword",
+         {kCatalog, "<< /Type /Pages /Kids [3 0 R] >>",
+          "<< /Type /Page /Odd word >>"},
+         "",
+         false,
+         1},
+        {"a byte beyond ASCII in a name",
+         {kCatalog, "<< /Type /Pages /Kids [3 0 R] >>",
+          "<< /Type /Page /Caf\xc3\xa9 1 >>"},
+         "",
+         false,
+         1},
+        {"/Type written twice",
+         {kCatalog, "<< /Type /Pages /Type /Page /Kids [3 0 R] >>", kPage},
+         "",
+         false,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ScratchPath("skim.pdf");
+        WriteFile(path, Document(c.objects, c.before));
+        EXPECT_EQ(Skims(path), c.skims);
+        EXPECT_EQ(pagetreecomparison::Compare(path), "");
+        EXPECT_EQ(PageCount(path, "skim"), c.pages);
+        EXPECT_EQ(PageCount(path, "walk"), c.pages);
+    }
+}
+
+// Objects in object streams are qpdf's to read: the skim gives way.
+TEST(PageTreeSkim, LeavesObjectStreamsToTheWalk) {
+    const std::string plain = ScratchPath("skim-plain.pdf");
+    WriteFile(plain, Document({kCatalog,
+                               "<< /Type /Pages /Kids [3 0 R 3 0 R] >>",
+                               kPage}));
+    ASSERT_TRUE(Skims(plain));
+    const std::string packed = ScratchPath("skim-packed.pdf");
+    {
+        QPDF pdf;
+        pdf.processFile(plain.c_str());
+        QPDFWriter writer(pdf, packed.c_str());
+        writer.setObjectStreamMode(qpdf_o_generate);
+        writer.write();
+    }
+    EXPECT_FALSE(Skims(packed));
+    EXPECT_EQ(pagetreecomparison::Compare(packed), "");
+    EXPECT_EQ(PageCount(packed, "skim"), 2u);
+}
+
+// Forty nodes, each listing the next twice: the skim stops counting
+// repeats where the walk does.
+TEST(PageTreeSkim, StopsAtTheWalksRepeatBound) {
+    std::vector<std::string> objects = {kCatalog};
+    const int levels = 40;
+    for (int n = 2; n < 2 + levels; ++n) {
+        const std::string next = std::to_string(n + 1) + " 0 R";
+        objects.push_back("<< /Type /Pages /Kids [" + next + " " + next +
+                          "] >>");
+    }
+    objects.push_back("<< /Type /Page /MediaBox [0 0 10 10] >>");
+    const std::string path = ScratchPath("skim-shared-nodes.pdf");
+    WriteFile(path, Document(objects));
+    EXPECT_TRUE(Skims(path));
+    EXPECT_EQ(PageCount(path, "skim"), PageCount(path, "walk"));
+}
+
+// Every fixture and corpus document: the same pages either way.
+TEST(PageTreeSkim, AgreesWithTheWalkOnFixturesAndCorpus) {
+    std::size_t skimmed = 0;
+    std::size_t documents = 0;
+    for (const char* folder : {QUILLON_FIXTURE_DIR, QUILLON_CORPUS_DIR}) {
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(folder, error)) {
+            if (entry.path().extension() != ".pdf") continue;
+            const std::string path = entry.path().string();
+            SCOPED_TRACE(path);
+            ++documents;
+            EXPECT_EQ(pagetreecomparison::Compare(path), "");
+            try {
+                if (Skims(path)) ++skimmed;
+            } catch (const std::exception&) {
+                // qpdf cannot open it: a damaged fixture.
+            }
+        }
+    }
+    EXPECT_GT(documents, 20u);
+    EXPECT_GT(skimmed, 5u);
+}
+
+TEST(PageTreeSkim, OptionTakesWalkOrSkimOnly) {
+    Library lib;
+    EXPECT_THROW(PDF_set_option(lib, "pagetree=fast"), LibraryError);
+    PDF_set_option(lib, "pagetree=skim");
+    PDF_set_option(lib, "pagetree=walk");
+}
+
+}  // namespace
+}  // namespace pdflibtest
