@@ -17,7 +17,8 @@
 namespace pdflib {
 
 // A dictionary as written: its keys in file order, and the dictionaries
-// among its values (arrays and other values are not kept).
+// among its values (arrays and other values are not kept); pruned of
+// what is written in sorted order (see Pruned).
 struct KeyOrder::RawDict {
     std::vector<std::string> keys;
     std::map<std::string, std::unique_ptr<RawDict>> dicts;
@@ -66,18 +67,42 @@ private:
     QPDFTokenizer tokenizer_;
 };
 
+// What of a dictionary as written needs keeping: qpdf's own order is the
+// keys sorted, so a dictionary written in sorted order with nothing below it
+// written otherwise reads the same without its record (null); one written
+// in sorted order above others keeps only them. Most dictionaries of a
+// large document are written sorted (one key is), and their records would
+// hold megabytes that tell nothing.
+std::unique_ptr<KeyOrder::RawDict> Pruned(
+    std::unique_ptr<KeyOrder::RawDict> dict) {
+    const std::vector<std::string>& keys = dict->keys;
+    bool sorted = true;
+    for (std::size_t i = 1; i < keys.size() && sorted; ++i) {
+        sorted = keys[i - 1] < keys[i];
+    }
+    if (!sorted) {
+        dict->keys.shrink_to_fit();
+        return dict;
+    }
+    if (dict->dicts.empty()) return nullptr;
+    std::vector<std::string>().swap(dict->keys);
+    return dict;
+}
+
 std::unique_ptr<KeyOrder::RawDict> RawParser::Dict(int depth) {
     if (depth > kMaxDepth) throw ParseError();
     auto dict = std::make_unique<KeyOrder::RawDict>();
     for (;;) {
         QPDFTokenizer::Token key = Next();
-        if (key.getType() == QPDFTokenizer::tt_dict_close) return dict;
+        if (key.getType() == QPDFTokenizer::tt_dict_close) {
+            return Pruned(std::move(dict));
+        }
         if (key.getType() != QPDFTokenizer::tt_name) throw ParseError();
         QPDFTokenizer::Token first = Next();
         if (first.getType() == QPDFTokenizer::tt_dict_close) {
             // A key without a value at the end: qpdf reads it as null.
             dict->keys.push_back(key.getValue());
-            return dict;
+            return Pruned(std::move(dict));
         }
         std::unique_ptr<KeyOrder::RawDict> value = Value(first, depth);
         dict->keys.push_back(key.getValue());

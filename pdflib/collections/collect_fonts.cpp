@@ -77,8 +77,7 @@ FontFacts DescribeFont(QPDFObjectHandle font) {
     return facts;
 }
 
-NodePtr MakeFontNode(QPDFObjectHandle font) {
-    const FontFacts facts = DescribeFont(font);
+NodePtr MakeFontNode(QPDFObjectHandle font, const FontFacts& facts) {
     auto node = Node::MakeDict(font);
     node->Add("name", TextValue(facts.name));
     node->Add("type", TextValue(facts.type));

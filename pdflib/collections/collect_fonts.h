@@ -26,8 +26,8 @@ FontFacts DescribeFont(QPDFObjectHandle font);
 bool HasSubsetTag(const std::string& name);
 
 // The fonts[i] pseudo dictionary: the font dictionary with the pseudo keys
-// name, type, embedded, subset and vertical.
-NodePtr MakeFontNode(QPDFObjectHandle font);
+// name, type, embedded, subset and vertical, as `facts` tell them.
+NodePtr MakeFontNode(QPDFObjectHandle font, const FontFacts& facts);
 
 }  // namespace pdflib
 

@@ -1,7 +1,9 @@
 #include "pdflib/collections/collect_resources.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "pdflib/collections/collect_colorspaces.h"
 #include "pdflib/collections/collect_fonts.h"
@@ -67,12 +69,28 @@ NodePtr CollectXObjects(const ResourceList& resources, KeyOrder& order,
 }  // namespace
 
 NodePtr CollectFonts(const ResourceList& resources, KeyOrder& order) {
-    auto array = Node::MakeArray();
+    // Each font is described now, in the collection's order (reading it
+    // may meet damage); its pseudo dictionary is made from the description
+    // when a path steps into it and dropped after, so that a document of
+    // thousands of fonts keeps a few words of each for the rest of the run.
+    struct Described {
+        QPDFObjectHandle font;
+        FontFacts facts;
+    };
+    auto fonts = std::make_shared<std::vector<Described>>();
     IdentitySet seen;
     ForEachEntry(resources, order, "/Font", [&](QPDFObjectHandle value) {
         if (value.isDictionary() && seen.Insert(value))
-            array->elements.push_back(MakeFontNode(value));
+            fonts->push_back({value, DescribeFont(value)});
     });
+    fonts->shrink_to_fit();
+    auto array = Node::MakeArray();
+    array->countElements = [fonts] { return fonts->size(); };
+    array->makeElement = [fonts](std::size_t index) -> NodePtr {
+        if (index >= fonts->size()) return nullptr;
+        const Described& described = (*fonts)[index];
+        return MakeFontNode(described.font, described.facts);
+    };
     return array;
 }
 

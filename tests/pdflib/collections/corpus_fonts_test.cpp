@@ -75,7 +75,7 @@ TEST(CorpusFonts, MatchPdffonts) {
         ASSERT_EQ(run.status, 0) << run.err;
         TestDocument doc(entry.path().string());
         std::vector<FontLine> ours;
-        for (auto& font : doc.Get("fonts")->elements) {
+        for (auto& font : Elements(doc.Get("fonts"))) {
             std::string name = TextOf(font, "name");
             ours.push_back({name.empty() ? "[none]" : name,
                             BoolOf(font, "embedded"), BoolOf(font, "subset")});

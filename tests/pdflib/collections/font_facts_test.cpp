@@ -26,9 +26,9 @@ TEST(FontFacts, EachKindOfFont) {
         {"ABCDE+Minion", "Type1", false, false, false},
         {"", "", false, false, false},
     };
-    ASSERT_EQ(fonts->elements.size(), std::size(expected));
+    ASSERT_EQ(fonts->ElementCount(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
-        const pdflib::NodePtr& font = fonts->elements[i];
+        const pdflib::NodePtr font = fonts->Element(i);
         SCOPED_TRACE(expected[i].name);
         EXPECT_EQ(TextOf(font, "name"), expected[i].name);
         EXPECT_EQ(TextOf(font, "type"), expected[i].type);

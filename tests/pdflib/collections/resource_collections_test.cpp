@@ -102,7 +102,7 @@ TEST(ResourceCollections, DamagedEntriesAreLeftOutWithoutFailure) {
     TestDocument doc(Fixture("coll-damaged.pdf"));
     EXPECT_EQ(ObjectNumbers(doc.Get("fonts")), (Numbers{10}));
     EXPECT_EQ(KeyTexts(doc.Get("fonts"), "name"), (Texts{"Broken"}));
-    EXPECT_FALSE(BoolOf(doc.Get("fonts")->elements[0], "embedded"));
+    EXPECT_FALSE(BoolOf(doc.Get("fonts")->Element(0), "embedded"));
     EXPECT_EQ(ObjectNumbers(doc.Get("images")), (Numbers{11}));
     for (const char* name :
          {"colorspaces", "extgstates", "patterns", "shadings", "properties",

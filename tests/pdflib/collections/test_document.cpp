@@ -60,9 +60,17 @@ bool BoolOf(const pdflib::NodePtr& dict, const std::string& key) {
     return ScalarOf(dict, key).getBoolValue();
 }
 
+std::vector<pdflib::NodePtr> Elements(const pdflib::NodePtr& array) {
+    std::vector<pdflib::NodePtr> elements;
+    for (std::size_t i = 0; i < array->ElementCount(); ++i) {
+        elements.push_back(array->Element(i));
+    }
+    return elements;
+}
+
 std::vector<int> ObjectNumbers(const pdflib::NodePtr& array) {
     std::vector<int> numbers;
-    for (auto& element : array->elements) {
+    for (auto& element : Elements(array)) {
         QPDFObjectHandle object = element->object;
         numbers.push_back(object.isInitialized() ? object.getObjectID() : -1);
     }
@@ -72,7 +80,7 @@ std::vector<int> ObjectNumbers(const pdflib::NodePtr& array) {
 std::vector<std::string> EntryTexts(const pdflib::NodePtr& array,
                                     const std::string& key) {
     std::vector<std::string> texts;
-    for (auto& element : array->elements) {
+    for (auto& element : Elements(array)) {
         QPDFObjectHandle object = element->object;
         QPDFObjectHandle value = object.getKey(key);
         texts.push_back(value.isName() ? value.getName().substr(1)
@@ -84,7 +92,7 @@ std::vector<std::string> EntryTexts(const pdflib::NodePtr& array,
 std::vector<std::string> KeyTexts(const pdflib::NodePtr& array,
                                   const std::string& key) {
     std::vector<std::string> texts;
-    for (auto& element : array->elements) texts.push_back(TextOf(element, key));
+    for (auto& element : Elements(array)) texts.push_back(TextOf(element, key));
     return texts;
 }
 

@@ -52,6 +52,8 @@ bool BoolOf(const pdflib::NodePtr& dict, const std::string& key);
 
 // The object numbers of the objects a pseudo array holds (directly, or as
 // the underlying object of a pseudo dictionary); 0 for direct objects.
+// The elements of a pseudo array, whether kept or made on demand.
+std::vector<pdflib::NodePtr> Elements(const pdflib::NodePtr& array);
 std::vector<int> ObjectNumbers(const pdflib::NodePtr& array);
 // A key of each element's own dictionary (e.g. "/BaseFont") as text.
 std::vector<std::string> EntryTexts(const pdflib::NodePtr& array,
