@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "pdflib/collections/collect_support.h"
 #include "pdflib/text.h"
@@ -41,15 +42,29 @@ void ReadLeaf(QPDFObjectHandle names, std::vector<NameTreeEntry>& out) {
     }
 }
 
+// The pseudo array of a tree's entries. Each {name, value} element is made
+// when a path steps into it and dropped after, from the two objects kept
+// per entry: a tree of 50,000 destinations kept as nodes took 30 MB for
+// the rest of the run. Making one reads nothing of the document.
 NodePtr MakeEntryArray(const std::vector<NameTreeEntry>& entries) {
-    auto array = Node::MakeArray();
-    array->elements.reserve(entries.size());
+    struct Kept {
+        QPDFObjectHandle name;
+        QPDFObjectHandle value;
+    };
+    auto kept = std::make_shared<std::vector<Kept>>();
+    kept->reserve(entries.size());
     for (const NameTreeEntry& entry : entries) {
-        auto element = Node::MakeDict();
-        element->Add("name", entry.keyText);
-        element->Add("value", entry.value);
-        array->elements.push_back(std::move(element));
+        kept->push_back({entry.keyText, entry.value});
     }
+    auto array = Node::MakeArray();
+    array->countElements = [kept] { return kept->size(); };
+    array->makeElement = [kept](std::size_t index) -> NodePtr {
+        if (index >= kept->size()) return nullptr;
+        auto element = Node::MakeDict();
+        element->Add("name", (*kept)[index].name);
+        element->Add("value", (*kept)[index].value);
+        return element;
+    };
     return array;
 }
 

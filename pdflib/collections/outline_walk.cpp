@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unordered_map>
 #include <utility>
 
@@ -141,17 +143,38 @@ bool IsTreeLink(const std::string& key) {
            key == "/Prev" || key == "/Parent";
 }
 
-NodePtr MakeItem(QPDFObjectHandle item, int level, int destpage) {
-    auto node = Node::MakeDict();
+// One bookmark as the collection keeps it: its entries (read when the
+// collection is built, so that what reading them meets is met then) and
+// what the walk found. Its pseudo dictionary is made from this when a path
+// steps into it: an outline of thousands kept as nodes took megabytes for
+// the rest of the run.
+struct Item {
+    std::vector<std::pair<std::string, QPDFObjectHandle>> entries;
+    int level = 0;
+    int destpage = 0;
+};
+
+Item ReadItem(QPDFObjectHandle item, int level, int destpage) {
+    Item read;
     for (auto& entry : item.getDictAsMap()) {
         // The pseudo keys win over entries of the same name.
         if (IsTreeLink(entry.first) || entry.first == "/level" ||
             entry.first == "/destpage" || entry.second.isNull())
             continue;
-        node->Add(entry.first.substr(1), entry.second);
+        read.entries.emplace_back(entry.first.substr(1), entry.second);
     }
-    node->Add("level", QPDFObjectHandle::newInteger(level));
-    node->Add("destpage", QPDFObjectHandle::newInteger(destpage));
+    read.entries.shrink_to_fit();
+    read.level = level;
+    read.destpage = destpage;
+    return read;
+}
+
+NodePtr MakeItem(const Item& item) {
+    auto node = Node::MakeDict();
+    node->keys.reserve(item.entries.size() + 2);
+    for (const auto& entry : item.entries) node->Add(entry.first, entry.second);
+    node->Add("level", QPDFObjectHandle::newInteger(item.level));
+    node->Add("destpage", QPDFObjectHandle::newInteger(item.destpage));
     return node;
 }
 
@@ -159,7 +182,12 @@ NodePtr MakeItem(QPDFObjectHandle item, int level, int destpage) {
 
 NodePtr CollectBookmarks(QPDFObjectHandle catalog,
                          const std::vector<QPDFObjectHandle>& pages) {
+    auto items = std::make_shared<std::vector<Item>>();
     auto array = Node::MakeArray();
+    array->countElements = [items] { return items->size(); };
+    array->makeElement = [items](std::size_t index) -> NodePtr {
+        return index < items->size() ? MakeItem((*items)[index]) : nullptr;
+    };
     IdentitySet seen;
     std::vector<std::pair<QPDFObjectHandle, int>> pending;
     Guarded([&] {
@@ -178,12 +206,12 @@ NodePtr CollectBookmarks(QPDFObjectHandle catalog,
         pending.pop_back();
         Guarded([&] {
             if (!item.isDictionary() || !seen.Insert(item)) return;
-            array->elements.push_back(
-                MakeItem(item, level, destinations.Of(item)));
+            items->push_back(ReadItem(item, level, destinations.Of(item)));
             pending.emplace_back(item.getKey("/Next"), level);
             pending.emplace_back(item.getKey("/First"), level + 1);
         });
     }
+    items->shrink_to_fit();
     return array;
 }
 

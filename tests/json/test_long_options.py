@@ -140,6 +140,18 @@ class PageSelection(unittest.TestCase):
         block = one.split(b"\n", 4)[4]
         self.assertIn(block, full)
 
+    def test_every_page_asked_for_is_the_full_report(self):
+        # With --pages the count and the pages come from the page tree read
+        # straight from the file where it allows (the five-page fixture: a
+        # loop, repeats, a string among the kids), else from the walk of
+        # every page (the damaged one): either way the same bytes.
+        for document in (FIVE_PAGES, DAMAGED_PAGES):
+            with self.subTest(document=os.path.basename(document)):
+                _, full, _ = q.run(["--sections=pages", document])
+                _, every, _ = q.run(["--sections=pages", "--pages=1-z",
+                                     document])
+                self.assertEqual(every, full)
+
     def test_damaged_page_tree(self):
         # A missing page object, a loop back to the root, a string among
         # the kids and a page with a text in its box: the tree's readable

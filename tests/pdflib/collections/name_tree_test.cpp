@@ -22,18 +22,18 @@ TEST(Names, TreesOfSeveralLevelsInKeyOrder) {
     // the root adds nothing.
     pdflib::NodePtr dests = Key(names, "Dests");
     EXPECT_EQ(KeyTexts(dests, "name"), (Texts{"a", "b", "c", "d", "m", "n"}));
-    QPDFObjectHandle c = Key(dests->elements[2], "value")->object;
+    QPDFObjectHandle c = Key(dests->Element(2), "value")->object;
     ASSERT_TRUE(c.isArray());
     EXPECT_TRUE(c.getArrayItem(1).isNameAndEquals("/FitV"));
     // Keys are strings, values the entries' objects.
-    EXPECT_TRUE(ObjectOf(Key(dests->elements[0], "name")).isString());
+    EXPECT_TRUE(ObjectOf(Key(dests->Element(0), "name")).isString());
 
     pdflib::NodePtr files = Key(names, "EmbeddedFiles");
-    ASSERT_EQ(files->elements.size(), 1u);
-    EXPECT_EQ(TextOf(files->elements[0], "name"), "file.txt");
-    EXPECT_EQ(ObjectOf(Key(files->elements[0], "value")).getObjectID(), 71);
+    ASSERT_EQ(files->ElementCount(), 1u);
+    EXPECT_EQ(TextOf(files->Element(0), "name"), "file.txt");
+    EXPECT_EQ(ObjectOf(Key(files->Element(0), "value")).getObjectID(), 71);
 
-    EXPECT_TRUE(Key(names, "JavaScript")->elements.empty());
+    EXPECT_TRUE(Key(names, "JavaScript")->ElementCount() == 0);
 }
 
 TEST(Names, OldDestsAloneMakeTheDestsTree) {
@@ -61,7 +61,7 @@ TEST(Names, DeepChainOfKidsNeedsNoRecursion) {
     names.replaceKey("/Dests", root);
     pdf.getRoot().replaceKey("/Names", names);
     pdflib::Collections collections(pdf, {}, {});
-    EXPECT_EQ(Key(collections.Get("names"), "Dests")->elements.size(), 50001u);
+    EXPECT_EQ(Key(collections.Get("names"), "Dests")->ElementCount(), 50001u);
 }
 
 }  // namespace

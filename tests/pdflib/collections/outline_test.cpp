@@ -12,7 +12,7 @@ using Texts = std::vector<std::string>;
 std::vector<long long> IntsOf(const pdflib::NodePtr& array,
                               const std::string& key) {
     std::vector<long long> values;
-    for (auto& element : array->elements) values.push_back(IntOf(element, key));
+    for (auto& element : Elements(array)) values.push_back(IntOf(element, key));
     return values;
 }
 
@@ -31,7 +31,7 @@ TEST(Bookmarks, DepthFirstWithLevelsAndDestinationPages) {
 
 TEST(Bookmarks, ItemsKeepTheirEntriesButTheTreeLinks) {
     TestDocument doc(Fixture("coll-outlines.pdf"));
-    pdflib::NodePtr first = doc.Get("bookmarks")->elements.at(0);
+    pdflib::NodePtr first = doc.Get("bookmarks")->Element(0);
     EXPECT_EQ(first->object.isInitialized(), false);  // no underlying item
     for (const char* link : {"First", "Last", "Next", "Prev", "Parent"}) {
         EXPECT_EQ(Key(first, link), nullptr) << link;
@@ -77,9 +77,9 @@ TEST(Bookmarks, LongSiblingChainAndDeepNestingNeedNoRecursion) {
     previous.replaceKey("/First", first);
     pdflib::Collections collections(pdf, {}, {});
     pdflib::NodePtr bookmarks = collections.Get("bookmarks");
-    ASSERT_EQ(bookmarks->elements.size(), 2u * count);
-    EXPECT_EQ(IntOf(bookmarks->elements.back(), "level"), count);
-    EXPECT_EQ(IntOf(bookmarks->elements.back(), "destpage"), 0);
+    ASSERT_EQ(bookmarks->ElementCount(), 2u * count);
+    EXPECT_EQ(IntOf(bookmarks->Element(2u * count - 1), "level"), count);
+    EXPECT_EQ(IntOf(bookmarks->Element(2u * count - 1), "destpage"), 0);
 }
 
 }  // namespace
