@@ -1,6 +1,7 @@
 #include "pdflib/page_tree_skim.h"
 
 #include <qpdf/InputSource.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFXRefEntry.hh>
 
 #include <algorithm>
@@ -21,6 +22,10 @@ constexpr std::size_t kLargestWindow = std::size_t{2} << 20;
 // Nesting deeper than this inside one node or page is left to the full
 // walk (qpdf's own parser has a limit of its own).
 constexpr int kMaxDepth = 32;
+// Object streams larger than this decoded are left to the full walk; so
+// many decoded ones are kept at a time.
+constexpr std::size_t kLargestObjectStream = std::size_t{64} << 20;
+constexpr std::size_t kStreamsKept = 4;
 // Object numbers up to this are marked in a table, beyond it in a set.
 constexpr std::size_t kMostFlags = std::size_t{1} << 24;
 // The same bound on repeated visits as the full walk's.
@@ -85,8 +90,9 @@ public:
         : text_(window), atEnd_(atEnd) {}
 
     // Up to and with "endobj": kMore when the window ends first and more of
-    // the file follows.
-    Result Run(std::vector<Token>& tokens) {
+    // the file follows. With `untilEndObj` false, the whole window (an
+    // object in an object stream, which has no "endobj").
+    Result Run(std::vector<Token>& tokens, bool untilEndObj = true) {
         for (;;) {
             while (at_ < text_.size()) {
                 if (IsSpace(text_[at_])) {
@@ -100,12 +106,16 @@ public:
                     break;
                 }
             }
-            if (at_ >= text_.size()) return Short();
+            if (at_ >= text_.size()) {
+                return untilEndObj ? Short() : Result::kDone;
+            }
             Token token{Kind::kNull, {}, false};
             const Result got = Next(token);
             if (got != Result::kDone) return got;
             tokens.push_back(token);
-            if (token.kind == Kind::kEndObj) return Result::kDone;
+            if (untilEndObj && token.kind == Kind::kEndObj) {
+                return Result::kDone;
+            }
         }
     }
 
@@ -235,7 +245,7 @@ class Reader {
 public:
     explicit Reader(const std::vector<Token>& tokens) : tokens_(tokens) {}
 
-    // "N G obj << ... >> endobj" for the object `id`.
+    // "N G obj <value> endobj" for the object `id`.
     bool Read(QPDFObjGen id, Skimmed& out) {
         if (!Is(0, Kind::kInteger) || !Is(1, Kind::kInteger) ||
             !Is(2, Kind::kObj) || IntegerOf(tokens_[0]) != id.getObj() ||
@@ -243,6 +253,19 @@ public:
             return false;
         }
         at_ = 3;
+        return Value(out) && Is(at_, Kind::kEndObj) &&
+               at_ + 1 == tokens_.size();
+    }
+
+    // An object stored in an object stream: its value, and nothing after.
+    bool ReadStored(Skimmed& out) {
+        at_ = 0;
+        return Value(out) && at_ == tokens_.size();
+    }
+
+private:
+    // The object's value, from at_ on.
+    bool Value(Skimmed& out) {
         if (!Is(at_, Kind::kDictOpen)) {
             // A number, a text or an array is no page and is passed over; a
             // null (which the full walk counts as an unreadable page) and a
@@ -250,9 +273,9 @@ public:
             if (Is(at_, Kind::kNull) || !Skip(0) || lastWasReference_)
                 return false;
             out.other = true;
-            return Is(at_, Kind::kEndObj) && at_ + 1 == tokens_.size();
+            return true;
         }
-        at_ = 4;
+        ++at_;
         bool typeSeen = false;
         bool kidsSeen = false;
         std::string_view type;  // empty: /Type is no name
@@ -289,13 +312,11 @@ public:
                 return false;
         }
         ++at_;
-        if (!Is(at_, Kind::kEndObj) || at_ + 1 != tokens_.size()) return false;
         out.node = type == "/Pages" || (type != "/Page" && kidsArray);
         if (!out.node) out.kids.clear();
         return true;
     }
 
-private:
     bool Is(std::size_t at, Kind kind) const {
         return at < tokens_.size() && tokens_[at].kind == kind;
     }
@@ -385,7 +406,7 @@ private:
 // Reads node and page objects through the cross-reference table.
 class ObjectReader {
 public:
-    ObjectReader(QPDF& pdf, InputSource& file) : file_(file) {
+    ObjectReader(QPDF& pdf, InputSource& file) : pdf_(pdf), file_(file) {
         xref_ = pdf.getXRefTable();
         // qpdf counts offsets from the header, past any bytes before it.
         char head[1024];
@@ -410,8 +431,12 @@ public:
     bool Read(QPDFObjGen id, Skimmed& out) {
         if (!headerFound_) return false;
         auto entry = xref_.find(id);
-        // Missing objects and those in object streams are the full walk's.
-        if (entry == xref_.end() || entry->second.getType() != 1) return false;
+        // Missing objects are the full walk's.
+        if (entry == xref_.end()) return false;
+        if (entry->second.getType() == 2) {
+            return ReadStored(entry->second.getObjStreamNumber(), id, out);
+        }
+        if (entry->second.getType() != 1) return false;
         const long long offset = entry->second.getOffset() + headerOffset_;
         if (offset < 0) return false;
         for (std::size_t size = kFirstWindow; size <= kLargestWindow;
@@ -430,6 +455,132 @@ public:
     }
 
 private:
+    // One object stream decoded, and where each object in it is written:
+    // from its offset to the next greater offset (or the end).
+    struct ObjectStream {
+        int number = 0;
+        std::string data;
+        std::map<int, std::pair<std::size_t, std::size_t>> objects;
+    };
+
+    bool ReadStored(int stream, QPDFObjGen id, Skimmed& out) {
+        if (id.getGen() != 0) return false;
+        const ObjectStream* decoded = Decoded(stream);
+        if (decoded == nullptr) return false;
+        auto at = decoded->objects.find(id.getObj());
+        if (at == decoded->objects.end()) return false;
+        const std::string_view slice(decoded->data.data() + at->second.first,
+                                     at->second.second - at->second.first);
+        tokens_.clear();
+        if (Lexer(slice, true).Run(tokens_, false) != Lexer::Result::kDone)
+            return false;
+        return Reader(tokens_).ReadStored(out);
+    }
+
+    // The object stream `number`, decoded by qpdf with its warnings kept
+    // back (the full walk gives them if it comes to read it); null when it
+    // cannot be read, or its header is not plain: N pairs of object number
+    // and offset, each number once.
+    const ObjectStream* Decoded(int number) {
+        for (const auto& known : streams_) {
+            if (known->number == number) return known.get();
+        }
+        if (refused_.count(number) != 0) return nullptr;
+        auto decoded = std::make_unique<ObjectStream>();
+        decoded->number = number;
+        if (!Decode(number, *decoded)) {
+            refused_.insert(number);
+            return nullptr;
+        }
+        // Pages lie together: a few streams at a time suffice.
+        if (streams_.size() >= kStreamsKept) streams_.erase(streams_.begin());
+        streams_.push_back(std::move(decoded));
+        return streams_.back().get();
+    }
+
+    bool Decode(int number, ObjectStream& out) {
+        QPDFObjectHandle stream = pdf_.getObject(number, 0);
+        if (!stream.isStream()) return false;
+        QPDFObjectHandle dict = stream.getDict();
+        QPDFObjectHandle count = dict.getKey("/N");
+        QPDFObjectHandle first = dict.getKey("/First");
+        if (!dict.getKey("/Type").isNameAndEquals("/ObjStm") ||
+            !count.isInteger() || !first.isInteger()) {
+            return false;
+        }
+        CappedSink sink(out.data, kLargestObjectStream);
+        bool filtered = false;
+        try {
+            if (!stream.pipeStreamData(&sink, &filtered, 0,
+                                       qpdf_dl_generalized, true, false)) {
+                return false;
+            }
+        } catch (const CappedSink::TooLarge&) {
+            return false;
+        }
+        const long long n = count.getIntValue();
+        const long long start = first.getIntValue();
+        if (n < 0 || start < 0 ||
+            start > static_cast<long long>(out.data.size())) {
+            return false;
+        }
+        tokens_.clear();
+        const std::string_view header(out.data.data(),
+                                      static_cast<std::size_t>(start));
+        if (Lexer(header, true).Run(tokens_, false) != Lexer::Result::kDone ||
+            tokens_.size() != static_cast<std::size_t>(n) * 2) {
+            return false;
+        }
+        std::vector<std::size_t> starts;
+        for (std::size_t i = 0; i < tokens_.size(); i += 2) {
+            if (tokens_[i].kind != Kind::kInteger ||
+                tokens_[i + 1].kind != Kind::kInteger) {
+                return false;
+            }
+            const long long object = IntegerOf(tokens_[i]);
+            const long long offset = start + IntegerOf(tokens_[i + 1]);
+            if (object <= 0 || object > INT32_MAX || offset < start ||
+                offset > static_cast<long long>(out.data.size())) {
+                return false;
+            }
+            const auto at = static_cast<std::size_t>(offset);
+            if (!out.objects.emplace(static_cast<int>(object),
+                                     std::make_pair(at, at))
+                     .second) {
+                return false;  // a number listed twice
+            }
+            starts.push_back(at);
+        }
+        std::sort(starts.begin(), starts.end());
+        for (auto& object : out.objects) {
+            auto next = std::upper_bound(starts.begin(), starts.end(),
+                                         object.second.first);
+            object.second.second =
+                next == starts.end() ? out.data.size() : *next;
+        }
+        return true;
+    }
+
+    // Collects decoded stream data up to a cap.
+    class CappedSink : public Pipeline {
+    public:
+        struct TooLarge {};
+        CappedSink(std::string& out, std::size_t cap)
+            : Pipeline("page tree skim", nullptr), out_(out), cap_(cap) {}
+        void write(unsigned char const* data, size_t length) override {
+            if (out_.size() + length > cap_) throw TooLarge();
+            out_.append(reinterpret_cast<const char*>(data), length);
+        }
+        void finish() override {}
+
+    private:
+        std::string& out_;
+        std::size_t cap_;
+    };
+
+    QPDF& pdf_;
+    std::vector<std::unique_ptr<ObjectStream>> streams_;
+    std::set<int> refused_;
     InputSource& file_;
     std::map<QPDFObjGen, QPDFXRefEntry> xref_;
     bool headerFound_ = false;

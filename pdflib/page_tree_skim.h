@@ -4,11 +4,13 @@
 // Internal to the library. Counting the pages through qpdf parses every
 // page object in full; a caller that wants one page of thousands needs only
 // their number and the nodes above that page. The skim reads each node and
-// page object with a tokenizer of its own, keeping /Type and /Kids, and
-// gives up at anything it does not understand to the last byte: an object
-// in an object stream, one it cannot find where the cross-reference table
-// says, a node written inside its parent, an escape in a name, a reference
-// where a name or an array should be. The full walk (PageTreeWalk) then
+// page object with a tokenizer of its own, keeping /Type and /Kids (an
+// object in an object stream from the stream qpdf decodes), and gives up at
+// anything it does not understand to the last byte: an object it cannot
+// find where the cross-reference table says, an object stream that does
+// not decode or lists an object twice, a node written inside its parent,
+// an escape in a name, a reference where a name or an array should be, a
+// null or a stream among the kids. The full walk (PageTreeWalk) then
 // decides, as it does for every damaged file. Where the skim succeeds it
 // finds what the full walk finds, in the same order: the same pages, each
 // listing counted, loops left out, the same repeat bound.

@@ -187,8 +187,9 @@ TEST(PageTreeSkim, AgreesWithTheWalkOrLeavesTheTreeToIt) {
     }
 }
 
-// Objects in object streams are qpdf's to read: the skim gives way.
-TEST(PageTreeSkim, LeavesObjectStreamsToTheWalk) {
+// Nodes and pages stored in object streams are read from the decoded
+// streams; a stream that does not decode leaves the tree to the walk.
+TEST(PageTreeSkim, ReadsObjectStreams) {
     const std::string plain = ScratchPath("skim-plain.pdf");
     WriteFile(plain, Document({kCatalog,
                                "<< /Type /Pages /Kids [3 0 R 3 0 R] >>",
@@ -202,9 +203,19 @@ TEST(PageTreeSkim, LeavesObjectStreamsToTheWalk) {
         writer.setObjectStreamMode(qpdf_o_generate);
         writer.write();
     }
-    EXPECT_FALSE(Skims(packed));
+    EXPECT_TRUE(Skims(packed));
     EXPECT_EQ(pagetreecomparison::Compare(packed), "");
     EXPECT_EQ(PageCount(packed, "skim"), 2u);
+
+    // The same document with the object stream's Flate data garbled.
+    std::string bytes = ReadFile(packed);
+    const std::size_t objects = bytes.find("/Type /ObjStm");
+    ASSERT_NE(objects, std::string::npos);
+    const std::size_t data = bytes.find("stream\n", objects) + 7;
+    for (std::size_t i = data + 4; i < data + 24; ++i) bytes[i] = 'x';
+    const std::string broken = ScratchPath("skim-broken-streams.pdf");
+    WriteFile(broken, bytes);
+    EXPECT_EQ(pagetreecomparison::Compare(broken), "");
 }
 
 // Forty nodes, each listing the next twice: the skim stops counting

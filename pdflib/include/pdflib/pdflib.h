@@ -161,8 +161,8 @@ const char* PDF_get_string(PDF* p, int index, const char* key);
  *                                    nodes and pages read straight from the
  *                                    file, reading in full only the pages
  *                                    asked for, where the file allows
- *                                    (every node and page an object of its
- *                                    own outside object streams, written
+ *                                    (every node and page found where the
+ *                                    cross-reference table says, written
  *                                    plainly); else as walk. The pages are
  *                                    the same either way; with skim, the
  *                                    warnings about a page's damage come
