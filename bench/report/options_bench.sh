@@ -4,7 +4,8 @@
 #     on the documents named (target: at most 1.2x);
 #   - --pages=N on the bench document against a one-page document made of
 #     its first page, both as a full report and with --sections=pages
-#     (target: at most 2x).
+#     (target: at most 2x), and the same with their objects in object
+#     streams.
 #
 #   bench/report/options_bench.sh BUILD_DIR [--runs N] [PDF...]
 #
@@ -36,6 +37,14 @@ bench_pdf="$work/bench-5000.pdf"
 [ -f "$bench_pdf" ] || "$maker" "$bench_pdf"
 one_page="$work/bench-first-page.pdf"
 [ -f "$one_page" ] || qpdf --empty --pages "$bench_pdf" 1 -- "$one_page"
+# The same two with their objects in object streams, as most documents
+# written today keep their pages.
+packed_pdf="$work/bench-5000-objstm.pdf"
+[ -f "$packed_pdf" ] ||
+  qpdf --object-streams=generate "$bench_pdf" "$packed_pdf"
+packed_page="$work/bench-first-page-objstm.pdf"
+[ -f "$packed_page" ] ||
+  qpdf --object-streams=generate "$one_page" "$packed_page"
 
 # Best wall time (s) of N runs of a command, from the shell's microsecond
 # clock.
@@ -71,6 +80,9 @@ row "--pages=$middle, bench (base: one page)" \
 row "--sections=pages --pages=$middle (same)" \
     "$(best "$quillon" --sections=pages --pages=$middle "$bench_pdf")" \
     "$(best "$quillon" --sections=pages "$one_page")" 2
+row "--sections=pages --pages=$middle, object streams" \
+    "$(best "$quillon" --sections=pages --pages=$middle "$packed_pdf")" \
+    "$(best "$quillon" --sections=pages "$packed_page")" 2
 row "--sections=file, bench (base: one page)" \
     "$(best "$quillon" --sections=file "$bench_pdf")" \
     "$(best "$quillon" --sections=file "$one_page")" 2
