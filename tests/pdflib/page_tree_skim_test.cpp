@@ -6,6 +6,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -233,6 +234,58 @@ TEST(PageTreeSkim, StopsAtTheWalksRepeatBound) {
     WriteFile(path, Document(objects));
     EXPECT_TRUE(Skims(path));
     EXPECT_EQ(PageCount(path, "skim"), PageCount(path, "walk"));
+}
+
+// Trees drawn at random from a few objects: nodes with and without /Type,
+// pages, kids listed twice, loops, kids that are no objects, boxes to
+// inherit. Whatever the shape, the skim finds the walk's pages.
+TEST(PageTreeSkim, AgreesWithTheWalkOnRandomTrees) {
+    std::uint32_t state = 12345;
+    auto next = [&state](std::uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    std::size_t skimmed = 0;
+    for (int round = 0; round < 150; ++round) {
+        const int objects = 3 + static_cast<int>(next(10));
+        std::vector<std::string> bodies = {kCatalog};
+        for (int n = 2; n <= objects; ++n) {
+            std::string body = "<< ";
+            const std::uint32_t kind = next(5);
+            if (kind == 0) body += "/Type /Page ";
+            if (kind == 1 || kind == 2) body += "/Type /Pages ";
+            if (kind != 0 && next(4) != 0) {
+                body += "/Kids [";
+                const std::uint32_t kids = next(5);
+                for (std::uint32_t k = 0; k < kids; ++k) {
+                    const std::uint32_t what = next(10);
+                    if (what == 0) {
+                        body += "null ";
+                    } else if (what == 1) {
+                        body += "7 ";
+                    } else {
+                        body += std::to_string(2 + next(static_cast<std::uint32_t>(
+                                                   objects - 1))) +
+                                " 0 R ";
+                    }
+                }
+                body += "] ";
+            }
+            if (next(3) == 0) {
+                body += "/MediaBox [0 0 " + std::to_string(100 + next(500)) +
+                        " 800] ";
+            }
+            if (next(4) == 0) body += "/CropBox [10 10 90 90] ";
+            if (next(5) == 0) body += "/Rotate 90 ";
+            bodies.push_back(body + ">>");
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string path = ScratchPath("skim-random.pdf");
+        WriteFile(path, Document(bodies));
+        if (Skims(path)) ++skimmed;
+        EXPECT_EQ(pagetreecomparison::Compare(path), "");
+    }
+    EXPECT_GT(skimmed, 100u);
 }
 
 // Every fixture and corpus document: the same pages either way.
