@@ -61,6 +61,10 @@ public:
     const std::vector<PageEntry>& pages() const { return pages_; }
     bool done() const { return done_; }
 
+    // Bounds the walk of a tree whose nodes are shared, each listed twice by
+    // the one above: far beyond any real document's repeated pages.
+    static constexpr std::size_t kRepeatLimit = 1000000;
+
 private:
     using Shared = std::shared_ptr<const InheritedEntries>;
     struct Frame {
@@ -79,9 +83,6 @@ private:
                  bool unreadable);
 
     QPDF& pdf_;
-    // Bounds the walk of a tree whose nodes are shared, each listed twice by
-    // the one above: far beyond any real document's repeated pages.
-    static constexpr std::size_t kRepeatLimit = 1000000;
 
     // Both set while the walk goes on.
     std::unique_ptr<Visited> seen_;       // every node met so far

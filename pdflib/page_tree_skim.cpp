@@ -28,8 +28,6 @@ constexpr std::size_t kLargestObjectStream = std::size_t{64} << 20;
 constexpr std::size_t kStreamsKept = 4;
 // Object numbers up to this are marked in a table, beyond it in a set.
 constexpr std::size_t kMostFlags = std::size_t{1} << 24;
-// The same bound on repeated visits as the full walk's.
-constexpr std::size_t kRepeatLimit = 1000000;
 
 // The tokens the skim knows; anything else ends the skim.
 enum class Kind {
@@ -228,6 +226,13 @@ private:
     std::size_t at_ = 0;
 };
 
+// An integer written without a sign: what object numbers, generations
+// and offsets are (a sign there is left to the full walk).
+bool IsPlainInteger(const Token& token) {
+    return token.kind == Kind::kInteger && token.text[0] >= '0' &&
+           token.text[0] <= '9';
+}
+
 long long IntegerOf(const Token& token) {
     return std::stoll(std::string(token.text));
 }
@@ -247,8 +252,9 @@ public:
 
     // "N G obj <value> endobj" for the object `id`.
     bool Read(QPDFObjGen id, Skimmed& out) {
-        if (!Is(0, Kind::kInteger) || !Is(1, Kind::kInteger) ||
-            !Is(2, Kind::kObj) || IntegerOf(tokens_[0]) != id.getObj() ||
+        if (tokens_.size() < 3 || !IsPlainInteger(tokens_[0]) ||
+            !IsPlainInteger(tokens_[1]) || !Is(2, Kind::kObj) ||
+            IntegerOf(tokens_[0]) != id.getObj() ||
             IntegerOf(tokens_[1]) != id.getGen()) {
             return false;
         }
@@ -325,6 +331,10 @@ private:
         return Is(at, Kind::kInteger) && Is(at + 1, Kind::kInteger) &&
                Is(at + 2, Kind::kR);
     }
+    bool IsPlainReference(std::size_t at) const {
+        return IsReference(at) && IsPlainInteger(tokens_[at]) &&
+               IsPlainInteger(tokens_[at + 1]);
+    }
 
     // The elements of a /Kids array, after its "[": references are kept;
     // other scalars stand for nothing and are passed over, as the full walk
@@ -336,6 +346,7 @@ private:
                 return true;
             }
             if (IsReference(at_)) {
+                if (!IsPlainReference(at_)) return false;
                 const long long number = IntegerOf(tokens_[at_]);
                 const long long generation = IntegerOf(tokens_[at_ + 1]);
                 if (number <= 0 || number > INT32_MAX || generation < 0 ||
@@ -533,8 +544,8 @@ private:
         }
         std::vector<std::size_t> starts;
         for (std::size_t i = 0; i < tokens_.size(); i += 2) {
-            if (tokens_[i].kind != Kind::kInteger ||
-                tokens_[i + 1].kind != Kind::kInteger) {
+            if (!IsPlainInteger(tokens_[i]) ||
+                !IsPlainInteger(tokens_[i + 1])) {
                 return false;
             }
             const long long object = IntegerOf(tokens_[i]);
@@ -658,7 +669,7 @@ private:
     };
 
     bool Visit(QPDFObjGen id, int parent) {
-        if (!seen_.Insert(id) && ++repeats_ > kRepeatLimit) return true;
+        if (!seen_.Insert(id) && ++repeats_ > PageTreeWalk::kRepeatLimit) return true;
         std::size_t index = 0;
         auto known = indexOf_.find(id);
         if (known != indexOf_.end()) {
