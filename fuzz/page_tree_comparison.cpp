@@ -1,6 +1,7 @@
 #include "fuzz/page_tree_comparison.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "pdflib/pdflib.h"
@@ -33,9 +34,14 @@ std::vector<std::string> Facts(const std::string& document, bool skim,
     for (std::size_t i = 0; i < most && static_cast<double>(i) < count; ++i) {
         const std::string page = "pages[" + std::to_string(i) + "]";
         std::string fact = page;
-        for (const char* key : {"", "/width", "/height", "/unreadable",
-                                "/MediaBox", "/CropBox", "/Resources",
-                                "/Rotate"}) {
+        // Direct boxes and resources of two ancestors share type and id:
+        // their contents tell them apart.
+        for (const char* key :
+             {"", "/width", "/height", "/unreadable", "/MediaBox",
+              "/MediaBox[0]", "/MediaBox[1]", "/MediaBox[2]", "/MediaBox[3]",
+              "/CropBox", "/CropBox[0]", "/CropBox[1]", "/CropBox[2]",
+              "/CropBox[3]", "/Resources", "/Resources/Font",
+              "/Resources/XObject", "/Rotate"}) {
             fact += " " + number("type:" + page + key);
             if (PDF_pcos_get_number(p, doc, "type:%s%s", page.c_str(), key) ==
                     PDF_TYPE_NUMBER) {
@@ -43,6 +49,7 @@ std::vector<std::string> Facts(const std::string& document, bool skim,
             }
             fact += ":" + number("pcosid:" + page + key);
         }
+        fact += " " + number("length:" + page + "/Resources");
         facts.push_back(fact);
     }
     PDF_close_pdi_document(p, doc);

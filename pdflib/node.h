@@ -38,9 +38,10 @@ struct Node {
     std::vector<NodePtr> elements;                      // PseudoArray
 
     // A pseudo array may instead make its elements on demand (a document's
-    // pages): element i is makeElement(i), null past the end, and
-    // countElements() tells how many there are. Read elements through
-    // ElementCount and Element to serve both forms.
+    // pages, fonts, bookmarks and name tree entries, of which a large
+    // document has thousands): element i is makeElement(i), null past the
+    // end, and countElements() tells how many there are. Read elements
+    // through ElementCount and Element to serve both forms.
     std::function<NodePtr(std::size_t)> makeElement;
     std::function<std::size_t()> countElements;
 

@@ -3,10 +3,9 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "pdflib/collections/collect_support.h"
 #include "pdflib/collections/name_tree_walk.h"
