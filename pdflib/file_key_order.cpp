@@ -1,5 +1,6 @@
 #include "pdflib/file_key_order.h"
 
+#include <algorithm>
 #include <iterator>
 #include <set>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include <qpdf/QPDFTokenizer.hh>
 #include <qpdf/QPDFXRefEntry.hh>
 
+#include "pdflib/capped_sink.h"
 #include "pdflib/collections/collect_support.h"
 #include "pdflib/file_source.h"
 
@@ -162,23 +164,6 @@ void RawParser::SkipArray(int depth) {
     }
 }
 
-// Collects decoded stream data up to a cap.
-class CappedString : public Pipeline {
-public:
-    CappedString(std::string& out, std::size_t cap)
-        : Pipeline("key order", nullptr), out_(out), cap_(cap) {}
-    void write(unsigned char const* data, size_t len) override {
-        if (out_.size() + len > cap_)
-            throw std::runtime_error("object stream too large");
-        out_.append(reinterpret_cast<const char*>(data), len);
-    }
-    void finish() override {}
-
-private:
-    std::string& out_;
-    std::size_t cap_;
-};
-
 }  // namespace
 
 Origin Origin::Child(QPDFObjectHandle child,
@@ -217,7 +202,7 @@ std::shared_ptr<KeyOrder::DecodedStream> KeyOrder::Decode(int number) {
         if (!firstEntry.isInteger() || !countEntry.isInteger()) return;
         first = firstEntry.getIntValue();
         count = countEntry.getIntValue();
-        CappedString sink(decoded->data, kMaxObjectStream);
+        CappedSink sink(decoded->data, kMaxObjectStream);
         ok = stream.pipeStreamData(&sink, 0, qpdf_dl_generalized);
     });
     decodedBytes_ += decoded->data.size();
@@ -296,15 +281,7 @@ std::unique_ptr<KeyOrder::RawDict> KeyOrder::Parse(QPDFObjGen owner) {
             Guarded([&] {
                 file_ = FileSource::Open(fileName_.empty() ? pdf_.getFilename()
                                                            : fileName_);
-                // qpdf reads past bytes before the header, as readers do,
-                // and counts its offsets from the header.
-                char head[1024];
-                const std::size_t got = file_->read(head, sizeof head);
-                const std::string start(head, got);
-                const std::size_t at = start.find("%PDF-");
-                if (at != std::string::npos) {
-                    headerOffset_ = static_cast<long long>(at);
-                }
+                headerOffset_ = std::max(0LL, HeaderOffset(*file_));
             });
         }
         input = file_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace pdflib {
@@ -117,6 +118,15 @@ qpdf_offset_t FileSource::findAndSkipNextEOL() {
     // began.
     position_ = size_;
     return size_;
+}
+
+long long HeaderOffset(InputSource& file) {
+    char head[1024];
+    file.seek(0, SEEK_SET);
+    const std::size_t got = file.read(head, sizeof head);
+    const std::string_view start(head, got);
+    const std::size_t at = start.find("%PDF-");
+    return at == std::string_view::npos ? -1 : static_cast<long long>(at);
 }
 
 }  // namespace pdflib

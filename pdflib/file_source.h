@@ -55,6 +55,12 @@ private:
     qpdf_offset_t bufferLength_ = 0;
 };
 
+// Where the "%PDF-" header starts within the first 1024 bytes of `file`,
+// or -1 when it is not there. qpdf reads past bytes before the header, as
+// readers do, and counts its offsets from the header. Leaves `file` at an
+// unspecified position.
+long long HeaderOffset(InputSource& file);
+
 }  // namespace pdflib
 
 #endif  // QUILLON_PDFLIB_FILE_SOURCE_H

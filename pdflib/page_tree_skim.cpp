@@ -1,15 +1,17 @@
 #include "pdflib/page_tree_skim.h"
 
 #include <qpdf/InputSource.hh>
-#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFXRefEntry.hh>
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
-#include <set>
 #include <utility>
+
+#include "pdflib/capped_sink.h"
+#include "pdflib/file_source.h"
 
 namespace pdflib {
 
@@ -419,14 +421,8 @@ class ObjectReader {
 public:
     ObjectReader(QPDF& pdf, InputSource& file) : pdf_(pdf), file_(file) {
         xref_ = pdf.getXRefTable();
-        // qpdf counts offsets from the header, past any bytes before it.
-        char head[1024];
-        file_.seek(0, SEEK_SET);
-        const std::size_t got = file_.read(head, sizeof head);
-        const std::string_view start(head, got);
-        const std::size_t at = start.find("%PDF-");
-        headerFound_ = at != std::string_view::npos;
-        if (headerFound_) headerOffset_ = static_cast<long long>(at);
+        headerOffset_ = HeaderOffset(file_);
+        headerFound_ = headerOffset_ >= 0;
     }
 
     // One past the largest object number the table knows, within a bound
@@ -571,23 +567,6 @@ private:
         }
         return true;
     }
-
-    // Collects decoded stream data up to a cap.
-    class CappedSink : public Pipeline {
-    public:
-        struct TooLarge {};
-        CappedSink(std::string& out, std::size_t cap)
-            : Pipeline("page tree skim", nullptr), out_(out), cap_(cap) {}
-        void write(unsigned char const* data, size_t length) override {
-            if (out_.size() + length > cap_) throw TooLarge();
-            out_.append(reinterpret_cast<const char*>(data), length);
-        }
-        void finish() override {}
-
-    private:
-        std::string& out_;
-        std::size_t cap_;
-    };
 
     QPDF& pdf_;
     std::vector<std::unique_ptr<ObjectStream>> streams_;
