@@ -36,8 +36,15 @@ void Quillon::OpenLibrary() {
     library->SetOption("SearchPath",
                        BesideExecutable(kResourceFolderName).c_str());
     // A run that asks for some pages need not read every page to count
-    // them; a run without --pages keeps the walk that reads them all first.
-    if (longOptions.pagesGiven) library->SetOption("pagetree", "skim");
+    // them, unless a document-wide section, which lists what every page
+    // uses, reads them all anyway; a run without --pages keeps the walk
+    // that reads them all first.
+    const unsigned readEveryPage = kSectionFonts | kSectionBookmarks |
+                                   kSectionNames | kSectionImages |
+                                   kSectionOther;
+    if (longOptions.pagesGiven && (longOptions.sections & readEveryPage) == 0) {
+        library->SetOption("pagetree", "skim");
+    }
 }
 
 void Quillon::CloseLibrary() {
