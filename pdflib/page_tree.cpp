@@ -3,39 +3,29 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <set>
 
 #include "pdflib/damage.h"
 
 namespace pdflib {
 
-// The object numbers met so far: a bit per number the cross-reference
-// table knows, a set for any beyond.
-class PageTreeWalk::Visited {
-public:
-    explicit Visited(std::size_t count) : bits_(count + 1, false) {}
-    bool Insert(QPDFObjGen id) {
-        const auto n = static_cast<std::size_t>(id.getObj());
-        if (id.getObj() > 0 && n < bits_.size() && id.getGen() == 0) {
-            if (bits_[n]) return false;
-            bits_[n] = true;
-            return true;
-        }
-        return others_.insert(id).second;
+bool ObjectIdSet::Insert(QPDFObjGen id) {
+    const auto n = static_cast<std::size_t>(id.getObj());
+    if (id.getObj() > 0 && n < bits_.size() && id.getGen() == 0) {
+        if (bits_[n]) return false;
+        bits_[n] = true;
+        return true;
     }
-    void Erase(QPDFObjGen id) {
-        const auto n = static_cast<std::size_t>(id.getObj());
-        if (id.getObj() > 0 && n < bits_.size() && id.getGen() == 0) {
-            bits_[n] = false;
-        } else {
-            others_.erase(id);
-        }
-    }
+    return others_.insert(id).second;
+}
 
-private:
-    std::vector<bool> bits_;
-    std::set<QPDFObjGen> others_;
-};
+void ObjectIdSet::Erase(QPDFObjGen id) {
+    const auto n = static_cast<std::size_t>(id.getObj());
+    if (id.getObj() > 0 && n < bits_.size() && id.getGen() == 0) {
+        bits_[n] = false;
+    } else {
+        others_.erase(id);
+    }
+}
 
 namespace {
 
@@ -195,8 +185,8 @@ void PageTreeWalk::WalkTo(std::size_t count) {
             const long long n = size.isInteger() ? size.getIntValue() : 0;
             const std::size_t known =
                 n > 0 && n < (1LL << 24) ? static_cast<std::size_t>(n) : 0;
-            seen_ = std::make_unique<Visited>(known);
-            ancestors_ = std::make_unique<Visited>(known);
+            seen_ = std::make_unique<ObjectIdSet>(known + 1);
+            ancestors_ = std::make_unique<ObjectIdSet>(known + 1);
             QPDFObjectHandle root = pdf_.getTrailer().getKey("/Root");
             if (root.isDictionary()) {
                 Visit(root.getKey("/Pages"),

@@ -8,6 +8,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace pdflib {
@@ -38,6 +39,21 @@ struct PageEntry {
     // The inherited value where the page lacks `key` ("/MediaBox", ...),
     // else an uninitialised handle.
     QPDFObjectHandle InheritedOnly(const char* key) const;
+};
+
+// Object ids met during a walk: a bit per object number below `numbers`
+// in generation 0 (what a sound file's cross-reference table knows), a set
+// for any other.
+class ObjectIdSet {
+public:
+    explicit ObjectIdSet(std::size_t numbers) : bits_(numbers, false) {}
+    // False when `id` was there already.
+    bool Insert(QPDFObjGen id);
+    void Erase(QPDFObjGen id);
+
+private:
+    std::vector<bool> bits_;
+    std::set<QPDFObjGen> others_;
 };
 
 // The pages in document order, found as they are asked for, so that a
@@ -74,7 +90,6 @@ private:
         Shared inherited;  // what its kids inherit
         QPDFObjGen id;     // the node's own, when it is an indirect object
     };
-    class Visited;
 
     // `kid`: the node is listed in a /Kids array, where a reference that
     // cannot be read stands for a page; the root of the tree is no page.
@@ -85,8 +100,8 @@ private:
     QPDF& pdf_;
 
     // Both set while the walk goes on.
-    std::unique_ptr<Visited> seen_;       // every node met so far
-    std::unique_ptr<Visited> ancestors_;  // the page tree nodes above
+    std::unique_ptr<ObjectIdSet> seen_;       // every node met so far
+    std::unique_ptr<ObjectIdSet> ancestors_;  // the page tree nodes above
     std::size_t repeats_ = 0;             // visits of nodes met before
     std::vector<Frame> stack_;
     std::vector<PageEntry> pages_;

@@ -579,38 +579,6 @@ private:
     std::vector<Token> tokens_;
 };
 
-// Object ids met: a byte per object number of generation 0 that the
-// cross-reference table knows, a set for the rest.
-class IdSet {
-public:
-    explicit IdSet(std::size_t numbers) : flags_(numbers, 0) {}
-    bool Insert(QPDFObjGen id) {
-        if (unsigned char* flag = Flag(id)) {
-            if (*flag != 0) return false;
-            *flag = 1;
-            return true;
-        }
-        return others_.insert(id).second;
-    }
-    void Erase(QPDFObjGen id) {
-        if (unsigned char* flag = Flag(id)) {
-            *flag = 0;
-        } else {
-            others_.erase(id);
-        }
-    }
-
-private:
-    unsigned char* Flag(QPDFObjGen id) {
-        const auto n = static_cast<std::size_t>(id.getObj());
-        return id.getGen() == 0 && id.getObj() > 0 && n < flags_.size()
-                   ? &flags_[n]
-                   : nullptr;
-    }
-    std::vector<unsigned char> flags_;
-    std::set<QPDFObjGen> others_;
-};
-
 // The walk of PageTreeWalk over skimmed objects: the same order, the same
 // repeats, the same loops left out.
 class SkimWalk {
@@ -679,8 +647,8 @@ private:
     std::vector<PageTreeSkim::Listing>* pages_ = nullptr;
     std::vector<Skimmed> skimmed_;  // the nodes and pages read so far
     std::map<QPDFObjGen, std::size_t> indexOf_;
-    IdSet seen_;
-    IdSet ancestors_;
+    ObjectIdSet seen_;
+    ObjectIdSet ancestors_;
     std::size_t repeats_ = 0;
     std::vector<Frame> stack_;
 };

@@ -8,6 +8,22 @@
 
 namespace pdflib {
 
+namespace {
+
+// The value of an option that takes one of two keywords: true for `yes`,
+// false for `no`; any other value is a value error naming both.
+bool EitherOf(const Option& option, const char* name, const char* yes,
+              const char* no) {
+    const std::string value = option.Value();
+    if (value == yes) return true;
+    if (value == no) return false;
+    Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
+          "Invalid value " + Quote(value) + " of the option '" + name +
+              "' (" + yes + " or " + no + ")");
+}
+
+}  // namespace
+
 void SetOptions(PDF* p, const char* optlist) {
     bool setPolicy = false;
     bool returnPolicy = p->returnPolicy;
@@ -18,16 +34,8 @@ void SetOptions(PDF* p, const char* optlist) {
     std::vector<std::string> folders;
     for (const Option& option : ParseOptionList(optlist)) {
         if (option.Is("errorpolicy")) {
-            const std::string value = option.Value();
-            if (value == "return") {
-                returnPolicy = true;
-            } else if (value == "exception") {
-                returnPolicy = false;
-            } else {
-                Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
-                      "Invalid value " + Quote(value) +
-                          " of the option 'errorpolicy' (return or exception)");
-            }
+            returnPolicy =
+                EitherOf(option, "errorpolicy", "return", "exception");
             setPolicy = true;
         } else if (option.Is("logging")) {
             const auto inner = ParseOptionList(
@@ -54,16 +62,7 @@ void SetOptions(PDF* p, const char* optlist) {
                       "The option 'logging' needs filename=PATH");
             }
         } else if (option.Is("pagetree")) {
-            const std::string value = option.Value();
-            if (value == "skim") {
-                skimPageTree = true;
-            } else if (value == "walk") {
-                skimPageTree = false;
-            } else {
-                Raise(PDF_ValueError, PDF_E_OPTION_VALUE,
-                      "Invalid value " + Quote(value) +
-                          " of the option 'pagetree' (walk or skim)");
-            }
+            skimPageTree = EitherOf(option, "pagetree", "skim", "walk");
         } else if (option.Is("searchpath")) {
             folders.push_back(option.Value());
         } else {
