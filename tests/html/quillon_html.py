@@ -11,7 +11,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "json"))
 from quillon_json import (after_banner, documents, run,  # noqa: E402,F401
-                          FIXTURE_DIR, SOURCE_DIR, CORPUS_DIR, CP932_ENV)
+                          EXE, FIXTURE_DIR, SOURCE_DIR, CORPUS_DIR, CP932_ENV)
 from quillon_json import records as json_records  # noqa: E402,F401
 
 DATA_OPEN = b'<script type="application/json" id="quillon-report">'

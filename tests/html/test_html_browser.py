@@ -268,17 +268,26 @@ class PageInBrowser(unittest.TestCase):
             self.assertTrue(href.startswith("#"), href)
 
     def test_screenshot_for_the_manual(self):
-        # The picture in README: the header and the tree of a corpus
-        # document, opened at a font of its first page.
+        # The picture in README: a corpus document's page, searched for
+        # BaseFont, the tree open at the first match.
         if not SCREENSHOT:
             self.skipTest("QUILLON_SCREENSHOT names no file")
-        document = os.path.join(q.CORPUS_DIR, "pdftex-news.pdf")
-        if not os.path.exists(document):
-            document = os.path.join(q.SOURCE_DIR, "samples", "hello.pdf")
-        path, _ = self.report(document)
+        from selenium.webdriver.common.keys import Keys
+        source = os.path.join(q.CORPUS_DIR, "pdftex-news.pdf")
+        if not os.path.exists(source):
+            source = os.path.join(q.SOURCE_DIR, "samples", "hello.pdf")
+        # Reported by its bare name, so that no folder of this machine is
+        # in the picture.
+        name = os.path.basename(source)
+        shutil.copy(source, os.path.join(self.folder, name))
+        done = subprocess.run([q.EXE, "--html", name], cwd=self.folder,
+                              capture_output=True, check=True, timeout=120)
+        path = os.path.join(self.folder, "screenshot.html")
+        with open(path, "wb") as out:
+            out.write(done.stdout)
         self.load(path)
-        self.browser.driver.find_element("id", "page-1").click()
-        self.browser.run("window.scrollTo(0, 0)")
+        box = self.browser.driver.find_element("id", "search")
+        box.send_keys("BaseFont", Keys.ENTER)
         self.browser.driver.save_screenshot(SCREENSHOT)
         self.assertGreater(os.path.getsize(SCREENSHOT), 10000)
 

@@ -272,7 +272,7 @@
     } else if (node.kind === 'page') {
       row.classList.add('page');
       row.id = 'page-' + node.number;
-      row.appendChild(el('span', 'key', 'Page ' + node.number + '/' + node.count));
+      row.appendChild(el('span', 'key', 'Page ' + node.number));
       row.appendChild(el('span', 'ty', node.number + '/' + node.count + ' ' + fixed2(node.width) + ', ' + fixed2(node.height)));
     } else {
       row.appendChild(putText(el('span', 'notice'), node.text));
