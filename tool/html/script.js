@@ -578,10 +578,13 @@
       document.getElementById('errors').hidden = false;
     }
 
+    var made = [];
     if (info.start) {
-      document.getElementById('made').textContent = 'Report by Quillon ' + str(info.start[1]) +
-        (info.start[2] ? ', PDF library ' + str(info.start[2]) : '');
+      made.push('Report by Quillon ' + str(info.start[1]) +
+        (info.start[2] ? ', PDF library ' + str(info.start[2]) : ''));
     }
+    if (info.keys) made.push(info.keys[1] + ' object keys from ' + str(info.keys[2]));
+    putText(document.getElementById('made'), made.join('; '));
     if (info.usage.length > 0) {
       var usage = document.getElementById('usage');
       usage.textContent = info.usage.join('\n');
