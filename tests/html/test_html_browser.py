@@ -267,6 +267,28 @@ class PageInBrowser(unittest.TestCase):
         for href in hrefs:
             self.assertTrue(href.startswith("#"), href)
 
+    def test_broken_off_run_keeps_what_it_had(self):
+        # A crash may leave the last record half written before the one
+        # that says the run broke off: the page shows what came before,
+        # and says so.
+        path, _ = self.report(os.path.join(q.SOURCE_DIR, "samples",
+                                           "hello.pdf"))
+        with open(path, "rb") as page_file:
+            page = page_file.read()
+        data = q.data_text(page)
+        half = data.index(b'[0,"pages[0]"') + 8
+        broken = page.replace(data, data[:half] + b',\n["X"]]')
+        with open(path, "wb") as out:
+            out.write(broken)
+        self.load(path)
+        shown = self.browser.run(
+            "return [document.getElementById('errors').hidden,"
+            " document.getElementById('error-list').textContent,"
+            " document.querySelector('td[data-path=filename]').textContent]")
+        self.assertEqual(shown[0], False)
+        self.assertIn("broke off", shown[1])
+        self.assertTrue(shown[2].endswith("hello.pdf"))
+
     def test_screenshot_for_the_manual(self):
         # The picture in README: a corpus document's page, searched for
         # BaseFont, the tree open at the first match.

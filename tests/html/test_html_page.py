@@ -6,6 +6,8 @@ style."""
 import os
 import re
 import shutil
+import signal
+import subprocess
 import tempfile
 import unittest
 
@@ -94,6 +96,36 @@ class PageTellsTheTextReport(unittest.TestCase):
         self.assertEqual(len([r for r in records if r[0] == "w"]), listed)
         # Standard error tells them as the text report does.
         self.assertEqual(err, text_err)
+
+
+class PageAfterACrash(unittest.TestCase):
+
+    def test_crash_closes_the_page(self):
+        # Sent SIGSEGV in the middle of a long report, the program still
+        # ends the page: the records end with the one that says the run
+        # broke off, the page with its script; status 255 as in the text
+        # report.
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        document = os.path.join(folder, "long.pdf")
+        subprocess.run([os.environ["QUILLON_MAKE_BENCH_DOCUMENT"], document,
+                        "1000"], check=True, capture_output=True)
+        environment = dict(os.environ, LC_ALL="C.UTF-8")
+        process = subprocess.Popen([q.EXE, "--html", document],
+                                   stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, env=environment)
+        page = b""
+        while len(page) < 256 * 1024:
+            chunk = process.stdout.read(65536)
+            self.assertTrue(chunk, "the report ended before the signal")
+            page += chunk
+        process.send_signal(signal.SIGSEGV)
+        rest, err = process.communicate(timeout=120)
+        page += rest
+        self.assertEqual(process.returncode, 255)
+        self.assertTrue(page.endswith(b"</html>\n"))
+        self.assertTrue(q.data_text(page).endswith(b'["X"]]'))
+        self.assertIn("内部エラー".encode("utf-8"), err)
 
 
 class PageIsSafe(unittest.TestCase):

@@ -61,7 +61,23 @@
     if (window.performance && performance.mark) performance.mark(name);
   }
   markTime('quillon-script');
-  var records = JSON.parse(document.getElementById('quillon-report').textContent);
+  // The records; a run that broke off may have left its last record half
+  // written before the one that says so ("X"): the ones before it are
+  // kept. Records are separated by a comma and a line end, which no
+  // string in them holds unescaped.
+  function readRecords(text) {
+    try {
+      return JSON.parse(text);
+    } catch (e) {
+      var end = text.lastIndexOf(',\n["X"]]');
+      var cut = end > 0 ? text.lastIndexOf(',\n[', end - 1) : -1;
+      if (cut > 0) {
+        try { return JSON.parse(text.slice(0, cut) + ',\n["X"]]'); } catch (e2) { /* unreadable */ }
+      }
+      return [['X']];
+    }
+  }
+  var records = readRecords(document.getElementById('quillon-report').textContent);
   var root = { kind: 'root', kids: [], open: true, shown: 0 };
   var objects = [];
   var typeNames = new Set();
@@ -472,6 +488,14 @@
     if (!runSearch()) step(event.shiftKey ? -1 : 1);
   });
   typeSelect.addEventListener('change', runSearch);
+  // "/" anywhere else goes to the search box, as on many sites.
+  document.addEventListener('keydown', function (event) {
+    var tag = event.target.tagName;
+    if (event.key !== '/' || tag === 'INPUT' || tag === 'SELECT' || tag === 'TEXTAREA') return;
+    event.preventDefault();
+    input.focus();
+    input.select();
+  });
   document.getElementById('next').addEventListener('click', function () { if (!runSearch()) step(1); });
   document.getElementById('prev').addEventListener('click', function () { if (!runSearch()) step(-1); });
 
@@ -571,7 +595,7 @@
     }
 
     var errors = info.errors.slice();
-    if (info.broken) errors.push('The run broke off with an internal error: the report is incomplete.');
+    if (info.broken) errors.push('The run broke off with an internal error: the report ends here.');
     if (errors.length > 0) {
       var errorList = document.getElementById('error-list');
       errors.forEach(function (e) { errorList.appendChild(putText(el('li', 'error'), e)); });
