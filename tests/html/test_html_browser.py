@@ -222,6 +222,42 @@ class PageInBrowser(unittest.TestCase):
                 compared += 1
         self.assertGreater(compared, 0)
 
+    def test_bookmark_jumps_and_font_table_sorts(self):
+        document = os.path.join(q.CORPUS_DIR, "pdftex-outlines.pdf")
+        if not os.path.exists(document):
+            document = os.path.join(q.SOURCE_DIR, "samples", "hello.pdf")
+        path, text = self.report(document)
+        self.load(path)
+        # The last top-level bookmark's page link opens that page's block.
+        links = self.browser.driver.find_elements(
+            "css selector", "#bookmark-tree > .bm > .row .page-link")
+        self.assertTrue(links)
+        page = int(links[-1].text.split()[-1])
+        links[-1].click()
+        here = self.browser.run(
+            "var r = document.querySelector('.row.here');"
+            " return [r.id, r.getAttribute('aria-expanded')];")
+        self.assertEqual(here, ["page-%d" % page, "true"])
+        # A click on a column sorts by it, a second the other way.
+        header = self.browser.driver.find_element(
+            "css selector", "#font-table th:nth-child(2)")
+        names = "return Array.from(document.querySelectorAll(" \
+            "'#font-table tbody tr')).map(function (tr) {" \
+            " return tr.cells[1].textContent; });"
+        shown = self.browser.run(names)
+        self.browser.run("arguments[0].scrollIntoView({block: 'center'})",
+                         header)
+        header.click()
+        ascending = self.browser.run(names)
+        header.click()
+        descending = self.browser.run(names)
+        self.assertEqual(sorted(ascending), sorted(shown))
+        collator = self.browser.run(
+            "return arguments[0].slice().sort(function (a, b) {"
+            " return a.localeCompare(b); });", shown)
+        self.assertEqual(ascending, collator)
+        self.assertEqual(descending, list(reversed(collator)))
+
     def test_hostile_document_runs_no_script(self):
         name = '"><img src=x onerror=alert(1)><script>alert(2)</script>'
         hostile = os.path.join(self.folder, name.replace("/", "%") + ".pdf")
