@@ -19,6 +19,7 @@ public:
     // The text in UTF-8, or false when it is not text of the code page.
     // Never raises: a failed conversion is only a false result.
     bool ToUtf8(const char* text, std::size_t length, std::string& utf8);
+    bool IsUtf8() const { return utf8CodePage_; }
 
 private:
     bool utf8CodePage_;

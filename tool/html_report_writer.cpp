@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pdflib_binding/kal_pdflib_pdi.h"
 #include "tool/html_page.h"
 #include "tool/html_text.h"
 #include "tool/json_text.h"
@@ -215,11 +216,21 @@ void HtmlReportWriter::NumberValue(const char* path, int type, double value,
     End();
 }
 
-void HtmlReportWriter::TextValue(KalPDFlibPdi&, const char* path, int type,
-                                 const char* typeName, const char* shown,
-                                 const char*) {
+void HtmlReportWriter::TextValue(KalPDFlibPdi& document, const char* path,
+                                 int type, const char* typeName,
+                                 const char* shown, const char* text) {
     BeginObject(path, type, typeName);
-    Text(shown);
+    // Text the code page cannot hold shows as the library's UTF-8, as in
+    // the JSON report; a hexadecimal form stays as the report shows it.
+    const char* utf8 = nullptr;
+    if (!codePage_.IsUtf8() && std::strcmp(shown, text) == 0) {
+        utf8 = document.GetUtf8String(path);
+    }
+    if (utf8 != nullptr) {
+        Utf8(utf8);
+    } else {
+        Text(shown);
+    }
     End();
 }
 

@@ -208,15 +208,19 @@ class PageIsSafe(unittest.TestCase):
 class CodePages(unittest.TestCase):
 
     def test_code_page_932_gives_the_same_page(self):
-        # The page is UTF-8 whatever the code page: a Japanese document
-        # reported under SJIS holds the same records as under UTF-8.
-        japanese = [d for d in q.documents() if "japanese" in d]
-        if not japanese:
-            self.skipTest("no Japanese document in the corpus")
-        for document in japanese:
+        # The page is UTF-8 whatever the code page: under SJIS a document
+        # gives the same records as under UTF-8, its texts that code page
+        # 932 cannot hold (the outline document's "\u00a9" and "\u2013",
+        # the umlauts of the fixture) included. Strings shown in
+        # hexadecimal are left out: they are the code page's bytes.
+        documents = [d for d in q.documents()
+                     if not d.startswith(q.FIXTURE_DIR + os.sep)]
+        documents.append(os.path.join(q.FIXTURE_DIR, "lib-basic.pdf"))
+        for document in documents:
             with self.subTest(document=os.path.basename(document)):
                 _, utf8, _ = q.run(["--html", document])
-                status, sjis, err = q.run(["--html", document], env=q.CP932_ENV)
+                status, sjis, err = q.run(["--html", document],
+                                          env=q.CP932_ENV)
                 self.assertEqual(status, 0, err)
                 self.assertEqual(q.records(sjis), q.records(utf8))
 
