@@ -188,6 +188,27 @@ class PageInBrowser(unittest.TestCase):
             ".getAttribute('data-matches');")
         self.assertEqual(int(count), streams)
 
+    def test_tree_keys(self):
+        from selenium.webdriver.common.keys import Keys
+        path, _ = self.report(os.path.join(q.SOURCE_DIR, "samples",
+                                           "hello.pdf"))
+        self.load(path)
+        page = self.browser.driver.find_element("id", "page-1")
+        self.browser.run("arguments[0].focus()", page)
+        state = ("var a = document.activeElement;"
+                 " return [a.id || a.title, a.getAttribute('aria-expanded')];")
+        page.send_keys(Keys.ARROW_RIGHT)
+        self.assertEqual(self.browser.run(state), ["page-1", "true"])
+        page.send_keys(Keys.ARROW_DOWN)
+        self.assertEqual(self.browser.run(state), ["pages[0]", "true"])
+        focused = self.browser.driver.switch_to.active_element
+        focused.send_keys(Keys.ARROW_LEFT)
+        self.assertEqual(self.browser.run(state), ["pages[0]", "false"])
+        focused.send_keys(Keys.ARROW_LEFT)
+        self.assertEqual(self.browser.run(state), ["page-1", "true"])
+        self.browser.driver.switch_to.active_element.send_keys(Keys.ENTER)
+        self.assertEqual(self.browser.run(state), ["page-1", "false"])
+
     def test_link_opens_the_tree_there(self):
         document = os.path.join(q.SOURCE_DIR, "samples", "hello.pdf")
         path, _ = self.report(document)

@@ -254,6 +254,7 @@
   function rowOf(node) {
     var row = el('div', 'row');
     row.setAttribute('role', 'treeitem');
+    row.tabIndex = -1;
     row.qNode = node;
     node.el = row;
     node.open = false;
@@ -352,6 +353,7 @@
     if (here && here.el) here.el.classList.remove('here');
     here = node;
     node.el.classList.add('here');
+    node.el.tabIndex = 0;
     node.el.scrollIntoView({ block: 'center' });
   }
 
@@ -400,6 +402,45 @@
     if (target.tagName === 'A') return;
     if (target.classList.contains('val') && window.getSelection().toString()) return;
     if (node.open) collapse(node); else expand(node);
+  });
+
+  // The keys of a tree view: up and down go from row to row, right opens
+  // (or goes to the first child), left closes (or goes to the parent),
+  // Enter and Space open and close.
+  tree.addEventListener('keydown', function (event) {
+    var row = event.target;
+    if (!row.qNode || row.tagName !== 'DIV') return;
+    var node = row.qNode;
+    var rows;
+    var at;
+    function focus(target) {
+      if (!target) return;
+      target.tabIndex = 0;
+      target.focus();
+    }
+    switch (event.key) {
+      case 'ArrowDown':
+      case 'ArrowUp':
+        rows = Array.prototype.slice.call(tree.querySelectorAll('.row'));
+        at = rows.indexOf(row) + (event.key === 'ArrowDown' ? 1 : -1);
+        focus(rows[at]);
+        break;
+      case 'ArrowRight':
+        if (!node.open) expand(node);
+        else if (node.kids && node.kids[0].el) focus(node.kids[0].el);
+        break;
+      case 'ArrowLeft':
+        if (node.open) collapse(node);
+        else if (node.parent && node.parent.el) focus(node.parent.el);
+        break;
+      case 'Enter':
+      case ' ':
+        if (node.open) collapse(node); else expand(node);
+        break;
+      default:
+        return;
+    }
+    event.preventDefault();
   });
 
   // ---- Links to a path ---------------------------------------------------
