@@ -134,14 +134,17 @@ static void print_warnings(PDF* p) {
 }
 
 int main(int argc, char** argv) {
-    char options[512] = "";
-    if (argc < 2 || argc > 3 ||
-        (argc == 3 && !password_option(argv[2], options, sizeof options))) {
+    if (argc < 2 || argc > 3) {
         fprintf(stderr, "usage: pdf_summary FILE [PASSWORD]\n");
         return 2;
     }
 
     /* [open] */
+    char options[512] = "";
+    if (argc == 3 && !password_option(argv[2], options, sizeof options)) {
+        fprintf(stderr, "pdf_summary: the password is too long\n");
+        return 2;
+    }
     PDF* p = PDF_new2(count_error, NULL, NULL, NULL, NULL);
     if (p == NULL) {
         fprintf(stderr, "pdf_summary: out of memory\n");
