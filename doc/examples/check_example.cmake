@@ -12,7 +12,10 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(ARGUMENTS STREQUAL "ENCRYPTED")
   set(password "pa}ss\\{")
-  find_program(QPDF qpdf REQUIRED)
+  find_program(QPDF qpdf)
+  if(NOT QPDF)
+    message(FATAL_ERROR "the qpdf program (Debian package qpdf) is needed")
+  endif()
   execute_process(
     COMMAND ${QPDF} --encrypt ${password} owner 256 -- ${SAMPLE}
             ${WORK}/encrypted.pdf
