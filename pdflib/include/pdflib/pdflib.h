@@ -108,7 +108,8 @@ extern "C" {
 typedef struct PDF_s PDF;
 
 /**
- * @brief The error handler: called once for every error the library raises.
+ * @brief The error handler: called once for every error the library raises
+ * (not for the failures that `errorpolicy=return` returns instead).
  *
  * It may throw a C++ exception (the library unwinds cleanly), end the
  * process, or return, in which case the failing call returns its failure
@@ -378,7 +379,8 @@ const char* PDF_pcos_get_string(PDF* p, int doc, const char* path, ...);
  *
  * @param p the object
  * @param doc the document's handle
- * @param length receives the byte count (0 on failure); must not be null
+ * @param length receives the byte count (0 on failure); null is a value
+ *     error (@ref PDF_E_NULL_ARGUMENT)
  * @param optlist must be empty (else @ref PDF_E_STREAM_OPTION)
  * @param path the path template, as for PDF_pcos_get_number()
  * @param ... the template's arguments
@@ -407,7 +409,8 @@ enum {
  * @param p the object
  * @param doc the document's handle
  * @param length receives the byte count PDF_pcos_get_stream() would give
- *     (at most the stream limit; 0 on failure); must not be null
+ *     (at most the stream limit; 0 on failure); null is a value error
+ *     (@ref PDF_E_NULL_ARGUMENT)
  * @param optlist must be empty (else @ref PDF_E_STREAM_OPTION)
  * @param path the path template, as for PDF_pcos_get_number()
  * @param ... the template's arguments
