@@ -208,13 +208,16 @@ class Worker:
         raise AssertionError("sshd %s did not answer" % self.login)
 
     def kill(self):
-        """Kills the machine's sshd and every job it runs."""
+        """Kills the machine's sshd and every job it runs; returns how many
+        processes ran there beside the listening sshd."""
         if self.netns:
-            pids = sh("ip", "netns", "pids", self.netns).stdout.split()
-            kill_all([int(p) for p in pids])
+            pids = [int(p) for p in
+                    sh("ip", "netns", "pids", self.netns).stdout.split()]
         else:
-            kill_all([self.process.pid] + descendants(self.process.pid))
+            pids = [self.process.pid] + descendants(self.process.pid)
+        kill_all(pids)
         self.process.wait()
+        return len(set(pids) - {self.process.pid})
 
     def remove(self):
         self.kill()
@@ -387,8 +390,9 @@ class Workers(unittest.TestCase):
         # Killed once it has finished a job and taken the next ones.
         self.wait_for(lambda: any(host == "w2" for _, host, _ in
                                   self.joblog()), process, "w2 did a job")
-        self.bed.workers[1].kill()
+        running = self.bed.workers[1].kill()
         self.assertIsNone(process.poll())
+        self.assertGreater(running, 0, "no job was running on w2")
         try:
             self.finish(process)
         finally:
