@@ -20,6 +20,7 @@ import time
 import unittest
 
 import quillon_json as q
+import test_batch  # its one-page documents
 
 BATCH = os.environ["QUILLON_BATCH"]
 SSHD = shutil.which("sshd") or "/usr/sbin/sshd"
@@ -29,24 +30,6 @@ TIME_LIMIT = 2  # seconds: the document that hangs is stopped after it
 
 def sh(*args, check=True):
     return subprocess.run(list(args), check=check, capture_output=True)
-
-
-def one_page_pdf(producer):
-    objects = [b"<< /Type /Catalog /Pages 2 0 R >>",
-               b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-               b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] >>",
-               b"<< /Producer (" + producer + b") >>"]
-    out = b"%PDF-1.4\n"
-    offsets = []
-    for number, body in enumerate(objects, 1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % number + body + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 5\n0000000000 65535 f \n"
-    out += b"".join(b"%010d 00000 n \n" % o for o in offsets)
-    out += (b"trailer\n<< /Size 5 /Root 1 0 R /Info 4 0 R >>\n"
-            b"startxref\n%d\n%%%%EOF\n" % xref)
-    return out
 
 
 def make_documents(folder):
@@ -87,7 +70,7 @@ def make_documents(folder):
     for n in range(200):
         name = "generated %03d.pdf" % n
         with open(os.path.join(folder, name), "wb") as f:
-            f.write(one_page_pdf(b"generator %d" % n))
+            f.write(test_batch.one_page_pdf(b"/Producer (generator %d)" % n))
         names.append(name)
     os.mkfifo(os.path.join(folder, "hangs.pdf"))
     names.append("hangs.pdf")
