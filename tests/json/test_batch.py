@@ -5,8 +5,10 @@ interruption. The runs over several machines are in test_batch_workers.py
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
 import quillon_json as q
@@ -33,6 +35,45 @@ def one_page_pdf(info, version=b"1.4"):
     out += (b"trailer\n<< /Size %d /Root 1 0 R /Info 4 0 R >>\n"
             b"startxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref))
     return out
+
+
+def descendants(pid):
+    """The processes below `pid` (read from /proc)."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            children.setdefault(int(fields[1]), []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            found.append(child)
+            todo.append(child)
+    return found
+
+
+def running_with(text):
+    """Whether a process runs whose command line holds `text`."""
+    for entry in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                if text.encode() in f.read():
+                    return True
+        except OSError:
+            pass
+    return False
+
+
+def kill_all(pids):
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
 
 
 class Batch(unittest.TestCase):
@@ -245,6 +286,52 @@ class Batch(unittest.TestCase):
         self.assertEqual(os.stat(first).st_mtime_ns, before)
         self.assertTrue([n for n in os.listdir(self.out)
                          if n.startswith("3-")])
+
+    def test_killed_and_resumed_reports_each_document_once(self):
+        many = os.path.join(self.folder, "many")
+        os.makedirs(many)
+        fixtures = sorted(n for n in os.listdir(q.FIXTURE_DIR)
+                          if n.endswith(".pdf"))
+        for n in range(60):
+            shutil.copy(os.path.join(q.FIXTURE_DIR, fixtures[n % len(fixtures)]),
+                        os.path.join(many, "%02d.pdf" % n))
+        joblog = os.path.join(self.out, "joblog")
+
+        def finished():
+            try:
+                with open(joblog) as f:
+                    return [l.split("\t")[0] for l in f.read().splitlines()[1:]]
+            except FileNotFoundError:
+                return []
+
+        env = dict(os.environ, QUILLON=q.EXE)
+        process = subprocess.Popen([BATCH, "-o", self.out, "-j", "2", many],
+                                   env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
+        while len(finished()) < 5:
+            self.assertIsNone(process.poll(), "the run ended before the kill")
+            time.sleep(0.01)
+        # Everything the run started dies at once, as in a power cut.
+        kill_all([process.pid] + descendants(process.pid))
+        process.wait()
+        while running_with(self.out):
+            time.sleep(0.05)
+        before = finished()
+        self.assertLess(len(before), 60)
+
+        rows = self.batch(["--resume"])
+        self.assertEqual(sorted(rows), sorted(
+            os.path.join(many, n) for n in os.listdir(many)))
+        after = finished()
+        self.assertEqual(after[:len(before)], before)
+        self.assertEqual(len(after), len(set(after)))  # no job done twice
+        self.assertTrue(all(row[0] != "not finished" for row in rows.values()))
+        for name in os.listdir(many):
+            number = int(name[:2]) + 1
+            with open(os.path.join(self.out, "%d-%s.jsonl" % (number, name)),
+                      "rb") as f:
+                self.assertEqual(q.records(f.read())[0]["record"], "start")
 
     def test_arguments_reach_quillon_unchanged(self):
         marker = os.path.join(self.folder, "made-by-a-shell")

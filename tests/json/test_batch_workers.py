@@ -20,7 +20,8 @@ import time
 import unittest
 
 import quillon_json as q
-import test_batch  # its one-page documents
+import test_batch  # its one-page documents and process helpers
+from test_batch import descendants, kill_all, running_with
 
 BATCH = os.environ["QUILLON_BATCH"]
 SSHD = shutil.which("sshd") or "/usr/sbin/sshd"
@@ -92,45 +93,6 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
-
-
-def descendants(pid):
-    """The processes below `pid` (read from /proc)."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    fields = f.read().rsplit(")", 1)[1].split()
-            except OSError:
-                continue
-            children.setdefault(int(fields[1]), []).append(int(entry))
-    found, todo = [], [pid]
-    while todo:
-        for child in children.get(todo.pop(), []):
-            found.append(child)
-            todo.append(child)
-    return found
-
-
-def running_with(text):
-    """Whether a process runs whose command line holds `text`."""
-    for entry in os.listdir("/proc"):
-        try:
-            with open("/proc/%s/cmdline" % entry, "rb") as f:
-                if text.encode() in f.read():
-                    return True
-        except OSError:
-            pass
-    return False
-
-
-def kill_all(pids):
-    for pid in pids:
-        try:
-            os.kill(pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
 
 
 class Worker:
