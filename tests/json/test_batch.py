@@ -105,7 +105,7 @@ class Batch(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         self.stderr = done.stderr.decode()
         with open(os.path.join(self.out, "summary.tsv"), "rb") as f:
-            lines = f.read().decode().splitlines()
+            lines = f.read().decode().split("\n")[:-1]
         self.assertEqual(lines[0].split("\t"), COLUMNS)
         rows = [row.split("\t") for row in lines[1:]]
         self.assertTrue(all(len(row) == len(COLUMNS) for row in rows), rows)
@@ -158,8 +158,11 @@ class Batch(unittest.TestCase):
         with open(path("control bytes.pdf"), "wb") as f:
             f.write(one_page_pdf(b"/Producer (Tab\\there \\(x\\) \"q\")",
                                  b"1.7"))
+        # A line separator (U+2028) and a C1 control (U+0085) are line
+        # ends to some readers of a table.
         with open(path("utf-16.pdf"), "wb") as f:
-            f.write(one_page_pdf(b"/Producer <FEFF00470072007500DF0065>"))
+            f.write(one_page_pdf(
+                b"/Producer <FEFF00470072007500DF0065202800850021>"))
         hello = os.path.join(q.SOURCE_DIR, "samples", "hello.pdf")
         qpdf("--linearize", hello, path("linearized.pdf"))
         qpdf("--encrypt", "", "owner", "256", "--", hello,
@@ -175,7 +178,8 @@ class Batch(unittest.TestCase):
         return {
             path("control bytes.pdf"):
                 ("0", "1", "1.7", "no", "no", "0", 'Tab?here (x) "q"'),
-            path("utf-16.pdf"): ("0", "1", "1.4", "no", "no", "0", "Gru\u00dfe"),
+            path("utf-16.pdf"):
+                ("0", "1", "1.4", "no", "no", "0", "Gru\u00dfe??!"),
             path("linearized.pdf"): ("0", "1", "1.7", "no", "yes", "1", None),
             path("encrypted.pdf"):
                 ("0", "1", "1.7 extension level 8", "yes", "no", "1", None),
@@ -270,9 +274,11 @@ class Batch(unittest.TestCase):
         with open(joblog) as f:
             finished = f.read().splitlines()
         self.assertEqual(len(finished), 4)  # a header and three documents
-        # As if the run had been stopped before the last document ended.
+        # As if the run had been stopped before the last document ended
+        # (the job log is in the order the jobs ended).
         with open(joblog, "w") as f:
-            f.write("\n".join(finished[:3]) + "\n")
+            f.write("\n".join(line for line in finished
+                              if not line.startswith("3\t")) + "\n")
         last = [n for n in os.listdir(self.out) if n.startswith("3")]
         for name in last:
             os.remove(os.path.join(self.out, name))
