@@ -297,7 +297,7 @@ class Workers(unittest.TestCase):
 
     def check_every_document_once(self):
         with open(os.path.join(self.out, "summary.tsv"), "rb") as f:
-            lines = f.read().decode().splitlines()
+            lines = f.read().decode().split("\n")[:-1]
         rows = [line.split("\t") for line in lines[1:]]
         self.assertEqual([row[0] for row in rows], self.names)
         for number, row in enumerate(rows, 1):
@@ -398,7 +398,7 @@ class Workers(unittest.TestCase):
         self.assertIn(b"machine 2/w9 left out: no " + q.EXE.encode(),
                       done.stderr)
         with open(os.path.join(self.out, "summary.tsv")) as f:
-            rows = [line.split("\t") for line in f.read().splitlines()[1:]]
+            rows = [line.split("\t") for line in f.read().split("\n")[1:-1]]
         self.assertEqual([(r[0], r[1]) for r in rows],
                          [(n, self.expected[n][0]) for n in some])
         self.assertEqual({host for _, host, _ in self.joblog()}, {"w1"})
