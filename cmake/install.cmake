@@ -24,9 +24,10 @@ file(CREATE_LINK ../${QUILLON_PROGRAM_DIR}/quillon ${QUILLON_LINK_DIR}/quillon
      SYMBOLIC)
 install(FILES ${QUILLON_LINK_DIR}/quillon DESTINATION bin)
 
-# quillon-batch finds the program beside itself, so it lives in the same
-# folder, with its own link in bin/.
+# quillon-batch finds the program and its tables script beside itself, so
+# it lives in the same folder, with its own link in bin/.
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/tool/quillon-batch
+                 ${CMAKE_SOURCE_DIR}/tool/quillon-batch-tables
         DESTINATION ${QUILLON_PROGRAM_DIR})
 file(CREATE_LINK ../${QUILLON_PROGRAM_DIR}/quillon-batch
      ${QUILLON_LINK_DIR}/quillon-batch SYMBOLIC)
