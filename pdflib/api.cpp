@@ -222,7 +222,7 @@ int PDF_open_pdi_document(PDF* p, const char* filename, int len,
             }
             auto document = pdflib::Document::Open(name, nativeName, password,
                                                    p->log, p->warnings);
-            document->SetPageTreeSkim(p->skimPageTree);
+            document->SetLazyPages(p->lazyPages);
             std::size_t handle = 0;
             while (handle < p->documents.size() && p->documents[handle])
                 ++handle;

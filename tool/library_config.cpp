@@ -43,7 +43,7 @@ void Quillon::OpenLibrary() {
                                    kSectionNames | kSectionImages |
                                    kSectionOther;
     if (longOptions.pagesGiven && (longOptions.sections & readEveryPage) == 0) {
-        library->SetOption("pagetree", "skim");
+        library->SetOption("pagetree", "lazy");
     }
 }
 

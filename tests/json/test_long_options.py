@@ -8,6 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
+import hostile_pages
 import quillon_json as q
 
 HELLO = os.path.join(q.SOURCE_DIR, "samples", "hello.pdf")
@@ -151,6 +152,32 @@ class PageSelection(unittest.TestCase):
                 _, every, _ = q.run(["--sections=pages", "--pages=1-z",
                                      document])
                 self.assertEqual(every, full)
+
+    def test_hostile_page_trees_read_as_the_full_report(self):
+        # Documents aimed at a second reading of the page tree: --pages
+        # shows each page as the full report does, whole or one by one.
+        folder = tempfile.mkdtemp(prefix="quillon_pages_")
+        try:
+            for name, data in hostile_pages.documents():
+                with self.subTest(name):
+                    path = os.path.join(folder, "hostile.pdf")
+                    with open(path, "wb") as f:
+                        f.write(data)
+                    status, full, err = q.run(["--sections=pages", path])
+                    self.assertEqual(status, 0, err)
+                    _, every, _ = q.run(["--sections=pages", "--pages=1-z",
+                                         path])
+                    self.assertEqual(every, full)
+                    status, out, _ = q.run(["--json", "--sections=pages",
+                                            path])
+                    count = q.records(out)[1]["pages"]
+                    for number in range(1, count + 1):
+                        _, one, _ = q.run(["--sections=pages",
+                                           "--pages=%d" % number, path])
+                        block = one.split(b"\n", 4)[4]
+                        self.assertIn(block, full)
+        finally:
+            shutil.rmtree(folder)
 
     def test_damaged_page_tree(self):
         # A missing page object, a loop back to the root, a string among

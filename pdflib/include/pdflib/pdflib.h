@@ -152,20 +152,17 @@ const char* PDF_get_string(PDF* p, int index, const char* key);
  *   logging={disable}                ends the log; an I/O error when lines
  *                                    of it could not be written
  *   SearchPath={FOLDER}              records a resource folder (repeatable)
- *   pagetree={walk|skim}             how documents opened afterwards find
+ *   pagetree={walk|lazy}             how documents opened afterwards read
  *                                    their pages (walk by default). walk:
  *                                    the first page count or page past
  *                                    those read reads every page through
- *                                    the page tree. skim: the count and
- *                                    single pages come from the tree's
- *                                    nodes and pages read straight from the
- *                                    file, reading in full only the pages
- *                                    asked for, where the file allows
- *                                    (every node and page found where the
- *                                    cross-reference table says, written
- *                                    plainly); else as walk. The pages are
- *                                    the same either way; with skim, the
- *                                    warnings about a page's damage come
+ *                                    the page tree, its size included.
+ *                                    lazy: the count reads of each page
+ *                                    only what tells it from a tree node;
+ *                                    the rest of a page is read when that
+ *                                    page is asked for. The pages are the
+ *                                    same either way; with lazy, the
+ *                                    warnings about a page's boxes come
  *                                    when that page is read.
  * An invalid list changes nothing and raises a syntax or value error. */
 void PDF_set_option(PDF* p, const char* optlist);
