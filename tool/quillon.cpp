@@ -194,6 +194,20 @@ int Quillon::ReportWarnings() {
     return count;
 }
 
+void Quillon::SayBeforeReport(std::function<void()> line) {
+    if (holdLines) {
+        heldLines.push_back(std::move(line));
+    } else {
+        line();
+    }
+}
+
+void Quillon::ReleaseHeldLines() {
+    holdLines = false;
+    for (const std::function<void()>& line : heldLines) line();
+    heldLines.clear();
+}
+
 std::int32_t Quillon::Run() {
     if (longOptions.help) {
         PrintHelp();
@@ -207,23 +221,35 @@ std::int32_t Quillon::Run() {
         return 0;
     }
 
-    writer->Banner(kToolVersion, kBuiltForLibraryVersion, kLegalNotice);
+    // A --pages error (the range does not read, or names a page the
+    // document lacks) ends the run before anything is printed.
+    const bool pagesError = longOptions.error.compare(0, 7, "--pages") == 0;
+    holdLines = longOptions.pagesGiven || pagesError;
+    pagesRefused = pagesError;
+    SayBeforeReport([this] {
+        writer->Banner(kToolVersion, kBuiltForLibraryVersion, kLegalNotice);
+    });
     std::int32_t result = 0;
     try {
         PDF* versionObject = PDF_new();
-        if (versionObject != nullptr) {
-            writer->LibraryVersion(PDF_get_string(versionObject, 0, "version"));
+        const bool known = versionObject != nullptr;
+        std::string version;
+        if (known) {
+            version = PDF_get_string(versionObject, 0, "version");
             PDF_delete(versionObject);
-        } else {
-            writer->LibraryVersion(nullptr);
         }
+        SayBeforeReport([this, version, known] {
+            writer->LibraryVersion(known ? version.c_str() : nullptr);
+        });
 
         const std::string* refusal = Refusal();
         if (!longOptions.error.empty()) {
             throw KalException(-1, longOptions.error.c_str(), 0);
         }
+
         if ((displayFlags & SHOW_USAGE) != 0 ||
             (refusal == nullptr && pdfName[0] == '\0')) {
+            ReleaseHeldLines();
             PrintUsage();
         } else if (refusal != nullptr) {
             throw KalException(refusal == &valueRefusal ? kValueTooLongExit

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/kal_application.h"
 #include "foundation/kal_unhandled_exception_filter.h"
@@ -139,12 +141,23 @@ protected:
     // Call after keyList or keyCount changed.
     void KeyListChanged();
     const KeyListIndex& KeyIndex();
-    // After a report that the walk budget cut short: says so on standard
-    // error and gives the exit code.
+    // After a report that the walk budget or the decoding budget cut short:
+    // says so on standard error and gives the exit code.
     std::int32_t ReportWalkCut();
 
     LongOptions longOptions;
     std::unique_ptr<ReportWriter> writer;
+
+    // The lines a run prints before the report (banner, library version,
+    // keys loaded): with --pages they are held until the pages asked for
+    // are known to exist, so that a --pages error prints nothing on
+    // standard output before it.
+    void SayBeforeReport(std::function<void()> line);
+    // Prints the held lines (once) and holds no more.
+    void ReleaseHeldLines();
+    bool holdLines = false;
+    bool pagesRefused = false;  // the run ends with a --pages error
+    std::vector<std::function<void()>> heldLines;
 
 private:
     // One activation of DumpObject: the printing of each type and the

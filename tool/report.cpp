@@ -82,10 +82,12 @@ void Quillon::Report() {
         pageCount = document.GetPageCount();
         std::string error;
         if (!longOptions.pages.Select(pageCount, chosenPages, error)) {
+            pagesRefused = true;
             throw KalException(kBadOptionValue, ("--pages: " + error).c_str(),
                                0);
         }
     }
+    ReleaseHeldLines();
 
     for (const Section& section : kSections) {
         if (!longOptions.Wants(section.section)) continue;
