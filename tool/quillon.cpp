@@ -260,23 +260,28 @@ std::int32_t Quillon::Run() {
             LoadKeys();
             OpenLibrary();
             Report();
+            ReleaseHeldLines();
             const int warnings = ReportWarnings();
             if (longOptions.strict && warnings > 0) {
                 result = kRepairedExitCode;
             }
             const bool logWritten = CloseLog();
             CloseLibrary();
-            const std::int32_t cutCode = walkCut ? ReportWalkCut() : 0;
+            const bool cut = walkCut || decodeCut;
+            const std::int32_t cutCode = cut ? ReportWalkCut() : 0;
             if (!logWritten) return kOutputLost;
-            if (walkCut) return cutCode;
+            if (cut) return cutCode;
         }
     } catch (KalPDFlibException& e) {
+        ReleaseHeldLines();
         ReportWarnings();
         PrintLibraryError(e, *writer);
         // Lost log lines are told too; the code stays the error's.
         CloseLog();
         return e.code;
     } catch (KalException& e) {
+        // A --pages error drops what was held; any other prints it first.
+        if (!pagesRefused) ReleaseHeldLines();
         ReportWarnings();
         writer->ToolError(e.Message() != nullptr ? e.Message() : "", e.Code());
         return e.Code();

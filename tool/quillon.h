@@ -128,6 +128,8 @@ protected:
     std::uint64_t dumpExamined = 0;
     std::uint64_t dumpBudget = 0;
     bool walkCut = false;
+    // A stream was cut by the document's decoding budget (see PrintStream).
+    bool decodeCut = false;
     LastKeyRecorder lastKeyRecorder;
     // Every key of the list is asked under every dictionary, stream, name
     // and string, as SHOW_UNDEFINED needs (it prints each one that leads

@@ -181,6 +181,10 @@ void PDF_close_pdi_document(PDF* p, int doc);
  * pass "%s" and the path to keep a path from being read as directives. */
 double PDF_pcos_get_number(PDF* p, int doc, const char* path, ...);
 const char* PDF_pcos_get_string(PDF* p, int doc, const char* path, ...);
+/* The byte count of the text the last PDF_pcos_get_string call returned (0
+ * after a failed one): a string's text keeps a U+0000 it holds, as a zero
+ * byte, which ends it as a C string. */
+int PDF_pcos_get_string_length(PDF* p);
 const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
                                          const char* optlist, const char* path,
                                          ...);
@@ -191,8 +195,14 @@ const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
  * PDF_STREAM_TEXT when it is non-empty well-formed UTF-8 (a leading byte
  * order mark aside). A stream is read once per document, in little memory
  * whatever its size; later calls answer from what was found then. optlist
- * must be empty. -1 (and *length 0) on failure. */
-enum { PDF_STREAM_CUT = 1, PDF_STREAM_TEXT = 2 };
+ * must be empty. -1 (and *length 0) on failure.
+ *
+ * The stream data one document hands out (this call and
+ * PDF_pcos_get_stream, counted together) is bounded: 1 GiB plus 256 bytes
+ * for each byte of the file. A stream read past that bound is cut where
+ * the bound ran out, and holds PDF_STREAM_OVER_BUDGET beside
+ * PDF_STREAM_CUT. */
+enum { PDF_STREAM_CUT = 1, PDF_STREAM_TEXT = 2, PDF_STREAM_OVER_BUDGET = 4 };
 int PDF_pcos_get_stream_info(PDF* p, int doc, int* length, const char* optlist,
                              const char* path, ...);
 
