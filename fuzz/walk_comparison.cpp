@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "foundation/kal_exception.h"
-#include "pdflib/pdflib.h"
 #include "pdflib_binding/kal_pdflib_exception.h"
 #include "platform/crash_filter.h"
 #include "tests/support/quillon_probe.h"
@@ -16,25 +15,6 @@ namespace walkcomparison {
 namespace {
 
 constexpr std::uint64_t kEveryKeyBudgetFactor = 20;
-// The pages compared of a document that has more: a tree of shared nodes
-// lists a page up to the walk's repeat bound (a million times), and each
-// listing prints its heading and size even after the walk budget ran out.
-constexpr double kMostPagesCompared = 2000;
-
-// The page count as the report finds it, or 0.
-double PageCount(const std::string& document) {
-    PDF* p = PDF_new();
-    if (p == nullptr) return 0;
-    PDF_set_option(p, "errorpolicy=return pagetree=lazy");
-    double count = 0;
-    const int doc = PDF_open_pdi_document(p, document.c_str(), 0, "");
-    if (doc >= 0) {
-        count = PDF_pcos_get_number(p, doc, "length:pages");
-        PDF_close_pdi_document(p, doc);
-    }
-    PDF_delete(p);
-    return count;
-}
 
 // Standard output goes to a scratch file while it lives.
 class CapturedOutput {
@@ -133,13 +113,8 @@ Outcome RunReport(const std::string& document, const std::string& keyFile,
 }
 
 std::string Compare(const std::string& document, const std::string& keyFile,
-                    const std::vector<std::string>& given,
+                    const std::vector<std::string>& flags,
                     std::uint64_t budget) {
-    std::vector<std::string> flags = given;
-    if (budget != 0 && PageCount(document) > kMostPagesCompared) {
-        flags.push_back("--pages=1-" +
-                        std::to_string(static_cast<int>(kMostPagesCompared)));
-    }
     const Outcome fast = RunReport(document, keyFile, flags, false, budget);
     // The walk that tries every key examines many more paths for the same
     // report.

@@ -32,8 +32,7 @@ Outcome RunReport(const std::string& document, const std::string& keyFile,
 // budget cut either, which the two walks meet at different points) and
 // the report holds no byte below 0x20 but LF and CR; otherwise what is
 // wrong and where. The walk that tries every key gets a budget
-// twenty times `budget` (when one is given); with a budget, a document of
-// more than 2,000 pages is compared on its first 2,000.
+// twenty times `budget` (when one is given).
 std::string Compare(const std::string& document, const std::string& keyFile,
                     const std::vector<std::string>& flags,
                     std::uint64_t budget = 0);
