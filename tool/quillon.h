@@ -75,6 +75,11 @@ public:
 
     virtual void OpenLibrary();
     virtual void CloseLibrary();
+    // For a process that exits right after the run: the document and the
+    // library of a report that ended normally are left to the exit rather
+    // than torn down (on a large document, freeing every object took a
+    // tenth of the run). Not with -t, whose log records the close.
+    void LeaveToExit() { leaveToExit = true; }
     // Prints the object at `path` and, recursively, what lies under it;
     // true when the path held an object that was handled.
     virtual bool DumpObject(KalPDFlibPdi& document, const char* path);
@@ -149,6 +154,13 @@ protected:
 
     LongOptions longOptions;
     std::unique_ptr<ReportWriter> writer;
+    bool leaveToExit = false;
+    // Whether this run leaves its document and library to the exit.
+    bool LeavesToExit() const {
+        return leaveToExit && (displayFlags & TRACE) == 0;
+    }
+    // Keeps `document` reachable, never closed, until the process ends.
+    static void KeepUntilExit(KalPDFlibPdi* document);
 
     // The lines a run prints before the report (banner, library version,
     // keys loaded): with --pages they are held until the pages asked for
