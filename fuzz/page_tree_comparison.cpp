@@ -11,13 +11,13 @@ namespace pagetreecomparison {
 namespace {
 
 // What one way tells of the pages, as the report asks for them.
-std::vector<std::string> Facts(const std::string& document, bool skim,
+std::vector<std::string> Facts(const std::string& document, bool lazy,
                                std::size_t most) {
     std::vector<std::string> facts;
     PDF* p = PDF_new();
     if (p == nullptr) return facts;
     PDF_set_option(p, "errorpolicy=return");
-    PDF_set_option(p, skim ? "pagetree=skim" : "pagetree=walk");
+    PDF_set_option(p, lazy ? "pagetree=lazy" : "pagetree=walk");
     const int doc = PDF_open_pdi_document(p, document.c_str(), 0, "");
     if (doc < 0) {
         PDF_delete(p);
@@ -61,14 +61,14 @@ std::vector<std::string> Facts(const std::string& document, bool skim,
 
 std::string Compare(const std::string& document, std::size_t most) {
     const std::vector<std::string> walked = Facts(document, false, most);
-    const std::vector<std::string> skimmed = Facts(document, true, most);
-    if (walked == skimmed) return "";
-    for (std::size_t i = 0; i < walked.size() || i < skimmed.size(); ++i) {
+    const std::vector<std::string> lazy = Facts(document, true, most);
+    if (walked == lazy) return "";
+    for (std::size_t i = 0; i < walked.size() || i < lazy.size(); ++i) {
         const std::string a = i < walked.size() ? walked[i] : "(none)";
-        const std::string b = i < skimmed.size() ? skimmed[i] : "(none)";
+        const std::string b = i < lazy.size() ? lazy[i] : "(none)";
         if (a != b) {
             return document + ": the walk gives \"" + a +
-                   "\", the skim \"" + b + "\"";
+                   "\", the lazy walk \"" + b + "\"";
         }
     }
     return document + ": the two differ";

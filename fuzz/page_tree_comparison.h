@@ -1,6 +1,6 @@
 // page_tree_comparison.h - the pages a document gives when the library
-// skims its page tree from the file's bytes (pagetree=skim), against those
-// of the walk that reads every page through qpdf: count, objects, sizes and
+// reads only the pages asked for in full (pagetree=lazy), against those of
+// the walk that reads every page first: count, objects, sizes and
 // inherited entries must agree. Shared by the report fuzzer and the
 // library's tests.
 #ifndef QUILLON_FUZZ_PAGE_TREE_COMPARISON_H

@@ -222,7 +222,7 @@ int PDF_open_pdi_document(PDF* p, const char* filename, int len,
             }
             auto document = pdflib::Document::Open(name, nativeName, password,
                                                    p->log, p->warnings);
-            document->SetPageTreeSkim(p->skimPageTree);
+            document->SetLazyPages(p->lazyPages);
             std::size_t handle = 0;
             while (handle < p->documents.size() && p->documents[handle])
                 ++handle;
@@ -277,6 +277,7 @@ const char* PDF_pcos_get_string(PDF* p, int doc, const char* path, ...) {
     va_start(args, path);
     const Formatted formatted = FormatPath(p->path, path, args);
     va_end(args);
+    p->stringResult.clear();
     return Call(
         p, "PDF_pcos_get_string", static_cast<const char*>(""), false,
         [&]() -> const char* {
@@ -291,6 +292,12 @@ const char* PDF_pcos_get_string(PDF* p, int doc, const char* path, ...) {
                                  formatted == Formatted::Ok ? p->path : "");
         },
         ShowText);
+}
+
+int PDF_pcos_get_string_length(PDF* p) {
+    if (p == nullptr) return 0;
+    const std::size_t size = p->stringResult.size();
+    return size < INT_MAX ? static_cast<int>(size) : INT_MAX;
 }
 
 const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
@@ -344,7 +351,8 @@ int PDF_pcos_get_stream_info(PDF* p, int doc, int* length, const char* optlist,
             document.DropWarnings();
             *length = static_cast<int>(summary.length);
             return (summary.cut ? PDF_STREAM_CUT : 0) |
-                   (summary.text ? PDF_STREAM_TEXT : 0);
+                   (summary.text ? PDF_STREAM_TEXT : 0) |
+                   (summary.overBudget ? PDF_STREAM_OVER_BUDGET : 0);
         },
         [&] {
             return DescribeQuery(doc,
@@ -353,7 +361,9 @@ int PDF_pcos_get_stream_info(PDF* p, int doc, int* length, const char* optlist,
         [&](int flags) {
             return std::to_string(length != nullptr ? *length : 0) + " bytes" +
                    ((flags & PDF_STREAM_CUT) != 0 ? ", cut" : "") +
-                   ((flags & PDF_STREAM_TEXT) != 0 ? ", text" : "");
+                   ((flags & PDF_STREAM_TEXT) != 0 ? ", text" : "") +
+                   ((flags & PDF_STREAM_OVER_BUDGET) != 0 ? ", over budget"
+                                                          : "");
         });
 }
 

@@ -164,6 +164,11 @@ std::unique_ptr<Document> Document::Open(const std::string& name,
     if (std::fseek(f, 0, SEEK_END) == 0) {
         const long size = std::ftell(f);
         doc->fileSize_ = size < 0 ? 0 : size;
+        // A file of more than a terabyte would overflow nothing but is not
+        // worth a larger budget.
+        const auto bytes = static_cast<std::uint64_t>(
+            doc->fileSize_ < (1LL << 40) ? doc->fileSize_ : (1LL << 40));
+        doc->decodeLeft_ = kDecodeFloor + kDecodePerByte * bytes;
     }
 
     for (const std::string& candidate : PasswordCandidates(password)) {
@@ -228,44 +233,19 @@ void Document::DropWarnings() {
 
 QPDFObjectHandle Document::Trailer() { return pdf_->getTrailer(); }
 
-const std::vector<PageEntry>& Document::AllPages() {
-    if (!walk_) walk_ = std::make_unique<PageTreeWalk>(*pdf_);
-    walk_->WalkTo(static_cast<std::size_t>(-1));
-    return walk_->pages();
-}
-
-PageTreeSkim* Document::Skim() {
-    if (!skimWanted_ || skimTried_) return skim_.get();
-    skimTried_ = true;
-    try {
-        // A second reader of the same file: each read seeks first.
-        FileSource source(file_.get(), fileName_);
-        skim_ = PageTreeSkim::Read(*pdf_, source);
-    } catch (const std::exception& e) {
-        if (!IsDamage(e)) throw;
-        skim_.reset();
-    }
-    return skim_.get();
+PageTreeWalk& Document::Walk() {
+    if (!walk_) walk_ = std::make_unique<PageTreeWalk>(*pdf_, !lazyPages_);
+    return *walk_;
 }
 
 std::size_t Document::PageCount() {
-    // Once every page has been walked (the collections need them all),
-    // that walk answers.
-    if (!(walk_ && walk_->done())) {
-        if (PageTreeSkim* skim = Skim()) return skim->count();
-    }
-    return AllPages().size();
+    Walk().WalkTo(static_cast<std::size_t>(-1));
+    return walk_->pages().size();
 }
 
 const PageEntry* Document::Page(std::size_t index) {
-    if (!(walk_ && walk_->done())) {
-        if (PageTreeSkim* skim = Skim()) {
-            return index < skim->count() ? &skim->Page(index) : nullptr;
-        }
-    }
-    if (!walk_) walk_ = std::make_unique<PageTreeWalk>(*pdf_);
-    walk_->WalkTo(index + 1);
-    return index < walk_->pages().size() ? &walk_->pages()[index] : nullptr;
+    Walk().WalkTo(index + 1);
+    return index < walk_->pages().size() ? &walk_->Sized(index) : nullptr;
 }
 
 NodePtr Document::PageNode(std::size_t index) {
@@ -372,7 +352,8 @@ NodePtr Document::MakePseudo(const std::string& name) {
     // is none must not walk every page first.
     if (!Collections::IsCollectionName(name)) return nullptr;
     if (!collections_) {
-        const std::vector<PageEntry>& all = AllPages();
+        PageCount();
+        const std::vector<PageEntry>& all = walk_->pages();
         std::vector<QPDFObjectHandle> pages;
         std::vector<QPDFObjectHandle> resources;
         pages.reserve(all.size());

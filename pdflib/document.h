@@ -6,6 +6,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -17,7 +18,6 @@
 #include "pdflib/log.h"
 #include "pdflib/node.h"
 #include "pdflib/page_tree.h"
-#include "pdflib/page_tree_skim.h"
 #include "pdflib/resolver.h"
 #include "pdflib/stream_cache.h"
 #include "pdflib/warnings.h"
@@ -51,12 +51,31 @@ public:
                       std::move(message));
     }
     QPDF& pdf() { return *pdf_; }
-    // Whether the page count and single pages may come from the page tree
-    // skimmed from the file's bytes (where it allows that) instead of a
-    // walk of every page through qpdf. Off by default: the full walk reads
-    // every page first, in one go, and so meets their damage (and gives
-    // its warnings) before any page is reported.
-    void SetPageTreeSkim(bool wanted) { skimWanted_ = wanted; }
+    // Whether the page count reads of each page only what tells a page
+    // from a node, leaving the rest of a page (its size) until that page
+    // is asked for. Off by default: the full walk reads every page first,
+    // in one go, and so meets their damage (and gives its warnings) before
+    // any page is reported. Either way the pages are the same walk's.
+    void SetLazyPages(bool lazy) { lazyPages_ = lazy; }
+
+    // The run's decoding budget: stream data read for the caller, counted
+    // over every stream, may not pass kDecodeFloor plus kDecodePerByte for
+    // each byte of the file. A real document reads its streams within a
+    // small part of that (each one once: the stream cache keeps what a
+    // report needs), while a small file of many compression bombs would
+    // otherwise decode a quarter gigabyte for each.
+    static constexpr std::uint64_t kDecodeFloor = std::uint64_t{1} << 30;
+    static constexpr std::uint64_t kDecodePerByte = 256;
+    // The bytes a read asking for `limit` may take: `limit`, or what is
+    // left of the budget when that is less.
+    std::size_t DecodeAllowance(std::size_t limit) const {
+        return decodeLeft_ < limit ? static_cast<std::size_t>(decodeLeft_)
+                                   : limit;
+    }
+    // Counts `bytes` read against the budget.
+    void Decoded(std::size_t bytes) {
+        decodeLeft_ -= bytes < decodeLeft_ ? bytes : decodeLeft_;
+    }
 
     // Drops the warnings qpdf keeps in memory (they went to the log) into
     // the library's bounded warning list, so that a hostile file cannot
@@ -74,13 +93,11 @@ private:
           warningSource_(warnings.NewSource()),
           resolver_(*this) {}
     NodePtr MakePseudo(const std::string& name);
-    const std::vector<PageEntry>& AllPages();
-    // The page at `index`, walking the tree only as far as needed; null
-    // past the last page.
+    PageTreeWalk& Walk();
+    // The page at `index`, its size worked out, walking the tree only as
+    // far as needed; null past the last page.
     const PageEntry* Page(std::size_t index);
     std::size_t PageCount();
-    // The skimmed page tree, when wanted and the file allows it; else null.
-    PageTreeSkim* Skim();
     NodePtr PagesNode();
     NodePtr PageNode(std::size_t index);
     NodePtr NumberNode(double value);
@@ -94,13 +111,12 @@ private:
     std::string fileName_;
     std::string nativeName_;  // in the file system's encoding
     long long fileSize_ = 0;
+    std::uint64_t decodeLeft_ = kDecodeFloor;
     // The file outlives the qpdf object that reads from it.
     std::unique_ptr<std::FILE, FileCloser> file_;
     std::unique_ptr<QPDF> pdf_;
     std::unique_ptr<PageTreeWalk> walk_;
-    bool skimWanted_ = false;
-    bool skimTried_ = false;
-    std::unique_ptr<PageTreeSkim> skim_;
+    bool lazyPages_ = false;
     std::unique_ptr<Collections> collections_;
     std::map<std::string, NodePtr> pseudo_;
     std::map<double, NodePtr> numbers_;

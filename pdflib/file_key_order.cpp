@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -38,6 +39,20 @@ constexpr std::size_t kMaxRecentStreams = 64u << 20;
 // All object-stream bytes one document may decode for key orders; past it
 // the order of owners in object streams falls back to sorted.
 constexpr std::size_t kMaxDecodedTotal = std::size_t{1} << 30;
+
+// A non-negative integer token's value; false when it does not fit.
+bool ReadOffset(const std::string& text, long long& value) {
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        const int digit = c - '0';
+        if (value > (std::numeric_limits<long long>::max() - digit) / 10) {
+            return false;
+        }
+        value = value * 10 + digit;
+    }
+    return !text.empty();
+}
 
 class ParseError : public std::runtime_error {
 public:
@@ -183,8 +198,8 @@ struct KeyOrder::DecodedStream {
     std::string data;
     std::unique_ptr<Buffer> buffer;  // over `data`, not owning it
     std::shared_ptr<InputSource> input;
-    // The header's pairs in order: object number, offset of its start.
-    std::vector<std::pair<long long, long long>> objects;
+    // The header: where each object number's object starts.
+    std::map<long long, long long> objects;
 };
 
 std::shared_ptr<KeyOrder::DecodedStream> KeyOrder::Decode(int number) {
@@ -195,15 +210,19 @@ std::shared_ptr<KeyOrder::DecodedStream> KeyOrder::Decode(int number) {
     long long count = 0;
     bool ok = false;
     Guarded([&] {
+        // What qpdf reads an object stream for: /Type /ObjStm, integer /N
+        // and /First, and the data decoded at the level qpdf decodes it.
         QPDFObjectHandle stream = pdf_.getObjectByID(number, 0);
         if (!stream.isStream()) return;
-        QPDFObjectHandle firstEntry = stream.getDict().getKey("/First");
-        QPDFObjectHandle countEntry = stream.getDict().getKey("/N");
+        QPDFObjectHandle dict = stream.getDict();
+        if (!dict.getKey("/Type").isNameAndEquals("/ObjStm")) return;
+        QPDFObjectHandle firstEntry = dict.getKey("/First");
+        QPDFObjectHandle countEntry = dict.getKey("/N");
         if (!firstEntry.isInteger() || !countEntry.isInteger()) return;
         first = firstEntry.getIntValue();
         count = countEntry.getIntValue();
         CappedSink sink(decoded->data, kMaxObjectStream);
-        ok = stream.pipeStreamData(&sink, 0, qpdf_dl_generalized);
+        ok = stream.pipeStreamData(&sink, 0, qpdf_dl_specialized);
     });
     decodedBytes_ += decoded->data.size();
     if (!ok || first < 0 || count < 0) return nullptr;
@@ -212,24 +231,32 @@ std::shared_ptr<KeyOrder::DecodedStream> KeyOrder::Decode(int number) {
         decoded->data.size());
     decoded->input = std::make_shared<BufferInputSource>(
         "object stream", decoded->buffer.get(), false);
-    // The header once: pairs of object number and offset from /First (each
-    // pair takes at least four bytes, which bounds a lying /N).
+    // The header: pairs of object number and offset from /First (each pair
+    // takes at least four bytes, which bounds a lying /N). qpdf finds an
+    // object by its number, the last pair of a number counting; a header
+    // it cannot read leaves every object of the stream unread.
     QPDFTokenizer tokenizer;
     tokenizer.allowEOF();
     const long long most = static_cast<long long>(decoded->data.size() / 4);
-    for (long long i = 0; i < count && i <= most; ++i) {
+    if (count > most) return nullptr;
+    for (long long i = 0; i < count; ++i) {
         QPDFTokenizer::Token listed =
             tokenizer.readToken(decoded->input, "", true);
         QPDFTokenizer::Token at = tokenizer.readToken(decoded->input, "", true);
-        if (!listed.isInteger() || !at.isInteger()) break;
-        decoded->objects.emplace_back(std::stoll(listed.getValue()),
-                                      first + std::stoll(at.getValue()));
+        if (!listed.isInteger() || !at.isInteger()) return nullptr;
+        long long object = 0;
+        long long offset = 0;
+        if (!ReadOffset(listed.getValue(), object) ||
+            !ReadOffset(at.getValue(), offset) ||
+            offset > std::numeric_limits<long long>::max() - first) {
+            return nullptr;
+        }
+        decoded->objects[object] = first + offset;
     }
     return decoded;
 }
 
-std::shared_ptr<InputSource> KeyOrder::ObjectStream(int number, int index,
-                                                    int object,
+std::shared_ptr<InputSource> KeyOrder::ObjectStream(int number, int object,
                                                     long long& offset) {
     if (undecodable_.count(number) != 0) return nullptr;
     auto known = recentStreams_.begin();
@@ -254,23 +281,21 @@ std::shared_ptr<InputSource> KeyOrder::ObjectStream(int number, int index,
         recentBytes_ -= recentStreams_.back()->data.size();
         recentStreams_.pop_back();
     }
-    if (index < 0 ||
-        static_cast<std::size_t>(index) >= decoded->objects.size() ||
-        decoded->objects[static_cast<std::size_t>(index)].first != object) {
-        return nullptr;
-    }
-    offset = decoded->objects[static_cast<std::size_t>(index)].second;
+    auto found = decoded->objects.find(object);
+    if (found == decoded->objects.end()) return nullptr;
+    offset = found->second;
     // Shares the stream's life: it stays readable while the caller parses,
     // whatever later calls drop from the recent ones.
     return std::shared_ptr<InputSource>(decoded, decoded->input.get());
 }
 
-std::unique_ptr<KeyOrder::RawDict> KeyOrder::Parse(QPDFObjGen owner) {
+std::unique_ptr<KeyOrder::RawDict> KeyOrder::Parse(QPDFObjectHandle owner) {
+    const QPDFObjGen id = owner.getObjGen();
     if (!xrefLoaded_) {
         xrefLoaded_ = true;
         Guarded([&] { xref_ = pdf_.getXRefTable(); });
     }
-    auto entry = xref_.find(owner);
+    auto entry = xref_.find(id);
     if (entry == xref_.end()) return nullptr;
     std::shared_ptr<InputSource> input;
     long long offset = 0;
@@ -279,16 +304,31 @@ std::unique_ptr<KeyOrder::RawDict> KeyOrder::Parse(QPDFObjGen owner) {
         if (!fileTried_) {
             fileTried_ = true;
             Guarded([&] {
-                file_ = FileSource::Open(fileName_.empty() ? pdf_.getFilename()
-                                                           : fileName_);
-                headerOffset_ = std::max(0LL, HeaderOffset(*file_));
+                auto file = FileSource::Open(
+                    fileName_.empty() ? pdf_.getFilename() : fileName_);
+                // qpdf counts its offsets from the header it found: the
+                // same rule finds it here, and the version qpdf read
+                // there confirms it (a decoy before the real header must
+                // not shift every offset).
+                const Header header = FindHeader(*file);
+                const std::string version = pdf_.getPDFVersion();
+                if (header.version.empty() ? version != "1.2"
+                                           : header.version != version) {
+                    return;
+                }
+                headerOffset_ = header.offset;
+                file_ = std::move(file);
             });
         }
         input = file_;
-        offset = entry->second.getOffset() + headerOffset_;
+        offset = entry->second.getOffset();
+        if (offset < 0 ||
+            offset > std::numeric_limits<long long>::max() - headerOffset_) {
+            return nullptr;
+        }
+        offset += headerOffset_;
     } else if (entry->second.getType() == 2) {
-        input = ObjectStream(entry->second.getObjStreamNumber(),
-                             entry->second.getObjStreamIndex(), owner.getObj(),
+        input = ObjectStream(entry->second.getObjStreamNumber(), id.getObj(),
                              offset);
         inStream = true;
     }
@@ -300,20 +340,36 @@ std::unique_ptr<KeyOrder::RawDict> KeyOrder::Parse(QPDFObjGen owner) {
         QPDFTokenizer::Token number = parser.Next();
         QPDFTokenizer::Token generation = parser.Next();
         if (!number.isInteger() || !generation.isInteger() ||
-            std::stoll(number.getValue()) != owner.getObj() ||
+            number.getValue() != std::to_string(id.getObj()) ||
+            generation.getValue() != std::to_string(id.getGen()) ||
             !parser.Next().isWord("obj"))
             return nullptr;
     }
     if (parser.Next().getType() != QPDFTokenizer::tt_dict_open) return nullptr;
+    // The dictionary must start where qpdf parsed the owner's: else this
+    // reads another copy of the object than qpdf did (one its table held
+    // before qpdf rebuilt it after meeting damage).
+    const qpdf_offset_t start =
+        input->getLastOffset() - (inStream ? 0 : headerOffset_);
+    if (start != owner.getParsedOffset()) {
+        if (!xrefReloaded_) {
+            // qpdf rebuilds its table once at most: read it again once.
+            xrefReloaded_ = true;
+            xref_.clear();
+            Guarded([&] { xref_ = pdf_.getXRefTable(); });
+            return Parse(owner);
+        }
+        return nullptr;
+    }
     return parser.Dict(0);
 }
 
-const KeyOrder::RawDict* KeyOrder::Parsed(QPDFObjGen owner) {
-    auto known = parsed_.find(owner);
+const KeyOrder::RawDict* KeyOrder::Parsed(QPDFObjectHandle owner) {
+    auto known = parsed_.find(owner.getObjGen());
     if (known == parsed_.end()) {
         std::unique_ptr<RawDict> raw;
         Guarded([&] { raw = Parse(owner); });
-        known = parsed_.emplace(owner, std::move(raw)).first;
+        known = parsed_.emplace(owner.getObjGen(), std::move(raw)).first;
     }
     return known->second.get();
 }
@@ -330,7 +386,7 @@ Entries KeyOrder::Of(QPDFObjectHandle dict, const Origin& origin) {
     const RawDict* raw = nullptr;
     Guarded([&] {
         if (!origin.owner.isInitialized() || !origin.owner.isIndirect()) return;
-        raw = Parsed(origin.owner.getObjGen());
+        raw = Parsed(origin.owner);
         for (const std::string& step : origin.path) {
             if (!raw) return;
             auto next = raw->dicts.find(step);

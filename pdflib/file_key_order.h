@@ -59,11 +59,14 @@ public:
     struct RawDict;
 
 private:
-    const RawDict* Parsed(QPDFObjGen owner);
-    std::unique_ptr<RawDict> Parse(QPDFObjGen owner);
-    // The decoded object stream `number`, and in `offset` where its
-    // `index`-th object (which must be `object`) starts.
-    std::shared_ptr<InputSource> ObjectStream(int number, int index, int object,
+    const RawDict* Parsed(QPDFObjectHandle owner);
+    // The owner's dictionary as the file writes it, read from where qpdf
+    // read it (qpdf's cross-reference entries, header, object streams);
+    // null where that cannot be made sure of.
+    std::unique_ptr<RawDict> Parse(QPDFObjectHandle owner);
+    // The decoded object stream `number`, and in `offset` where its header
+    // puts `object`.
+    std::shared_ptr<InputSource> ObjectStream(int number, int object,
                                               long long& offset);
 
     // One decoded object stream, its header read once.
@@ -72,11 +75,12 @@ private:
 
     QPDF& pdf_;
     bool xrefLoaded_ = false;
+    bool xrefReloaded_ = false;
     std::map<QPDFObjGen, QPDFXRefEntry> xref_;
     std::string fileName_;
     std::shared_ptr<InputSource> file_;
     bool fileTried_ = false;
-    // Bytes before "%PDF-": qpdf's offsets count from the header.
+    // Bytes before the header: qpdf's offsets count from there.
     long long headerOffset_ = 0;
     std::map<QPDFObjGen, std::unique_ptr<RawDict>> parsed_;
     // The object streams decoded most recently, newest first, within a

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -51,6 +52,10 @@ void FileSource::seek(qpdf_offset_t offset, int whence) {
     if (whence == SEEK_END) base = size_;
     if (offset < -base) {
         throw std::runtime_error(name_ + ": seek before the start of the file");
+    }
+    // A position past the largest offset cannot be held, nor read from.
+    if (offset > std::numeric_limits<qpdf_offset_t>::max() - base) {
+        throw std::runtime_error(name_ + ": seek past the largest offset");
     }
     position_ = base + offset;
 }
@@ -120,13 +125,32 @@ qpdf_offset_t FileSource::findAndSkipNextEOL() {
     return size_;
 }
 
-long long HeaderOffset(InputSource& file) {
-    char head[1024];
+Header FindHeader(InputSource& file) {
+    // Room for the version after a "%PDF-" that starts near the end of
+    // the first kilobyte.
+    char head[1024 + 64];
     file.seek(0, SEEK_SET);
     const std::size_t got = file.read(head, sizeof head);
     const std::string_view start(head, got);
-    const std::size_t at = start.find("%PDF-");
-    return at == std::string_view::npos ? -1 : static_cast<long long>(at);
+    auto digit = [&](std::size_t at) {
+        return at < start.size() && start[at] >= '0' && start[at] <= '9';
+    };
+    for (std::size_t at = start.find("%PDF-");
+         at != std::string_view::npos && at + 5 <= 1024;
+         at = start.find("%PDF-", at + 1)) {
+        // Digits, a dot and digits, as qpdf takes a header for one.
+        std::size_t end = at + 5;
+        while (digit(end)) ++end;
+        if (end == at + 5 || end >= start.size() || start[end] != '.' ||
+            !digit(end + 1)) {
+            continue;
+        }
+        ++end;
+        while (digit(end)) ++end;
+        return Header{static_cast<long long>(at),
+                      std::string(start.substr(at + 5, end - at - 5))};
+    }
+    return Header{};
 }
 
 }  // namespace pdflib

@@ -55,11 +55,16 @@ private:
     qpdf_offset_t bufferLength_ = 0;
 };
 
-// Where the "%PDF-" header starts within the first 1024 bytes of `file`,
-// or -1 when it is not there. qpdf reads past bytes before the header, as
-// readers do, and counts its offsets from the header. Leaves `file` at an
-// unspecified position.
-long long HeaderOffset(InputSource& file);
+// The header of a file as qpdf finds it: the first "%PDF-" that starts
+// within the first 1024 bytes and is followed by a version (digits, a dot,
+// digits). qpdf counts its offsets from there; with no such header, from
+// the start of the file (its version then is empty here). Leaves `file` at
+// an unspecified position.
+struct Header {
+    long long offset = 0;
+    std::string version;
+};
+Header FindHeader(InputSource& file);
 
 }  // namespace pdflib
 

@@ -17,7 +17,7 @@
 struct PDF_s {
     PDF_error_handler handler = nullptr;
     bool returnPolicy = false;  // errorpolicy=return
-    bool skimPageTree = false;  // pagetree=skim
+    bool lazyPages = false;  // pagetree=lazy
     std::size_t streamLimit = pdflib::kDefaultStreamLimit;
     std::vector<std::string> searchPath;
 

@@ -104,7 +104,8 @@ QPDFObjectHandle PageEntry::InheritedOnly(const char* key) const {
     return own.isDictionary() && own.hasKey(key) ? QPDFObjectHandle() : *value;
 }
 
-PageTreeWalk::PageTreeWalk(QPDF& pdf) : pdf_(pdf) {}
+PageTreeWalk::PageTreeWalk(QPDF& pdf, bool sizes)
+    : pdf_(pdf), sizes_(sizes) {}
 PageTreeWalk::~PageTreeWalk() = default;
 
 void PageTreeWalk::Visit(QPDFObjectHandle node, const Shared& inherited,
@@ -171,8 +172,20 @@ void PageTreeWalk::AddPage(QPDFObjectHandle page, const Shared& inherited,
     entry.page = page;
     entry.inherited = inherited;
     entry.unreadable = unreadable;
-    PageSize(entry, entry.width, entry.height);
+    if (sizes_) {
+        PageSize(entry, entry.width, entry.height);
+        entry.sized = true;
+    }
     pages_.push_back(std::move(entry));
+}
+
+const PageEntry& PageTreeWalk::Sized(std::size_t index) {
+    PageEntry& entry = pages_[index];
+    if (!entry.sized) {
+        PageSize(entry, entry.width, entry.height);
+        entry.sized = true;
+    }
+    return entry;
 }
 
 void PageTreeWalk::WalkTo(std::size_t count) {

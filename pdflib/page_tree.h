@@ -23,9 +23,11 @@ struct InheritedEntries {
 struct PageEntry {
     QPDFObjectHandle page;  // the page dictionary (its indirect handle)
     std::shared_ptr<const InheritedEntries> inherited;  // never null
-    // The visible size (PageSize), worked out during the walk.
+    // The visible size (PageSize), worked out during the walk, or when
+    // the page is asked for where the walk leaves sizes (see PageTreeWalk).
     double width = 0;
     double height = 0;
+    bool sized = false;
     // The kid refers to an object that cannot be read (nested deeper than
     // qpdf parses, stored in a broken object stream, missing): `page` is
     // its null handle, and only the inherited entries tell anything.
@@ -67,7 +69,10 @@ private:
 // damaged data.
 class PageTreeWalk {
 public:
-    explicit PageTreeWalk(QPDF& pdf);
+    // `sizes`: each page's size is worked out as the walk meets it (its
+    // boxes read, with any warning about them, before any page is
+    // reported); else only where asked for (Sized).
+    PageTreeWalk(QPDF& pdf, bool sizes);
     ~PageTreeWalk();
     PageTreeWalk(const PageTreeWalk&) = delete;
     PageTreeWalk& operator=(const PageTreeWalk&) = delete;
@@ -75,6 +80,8 @@ public:
     // Walks on until `count` pages are known or the tree is done.
     void WalkTo(std::size_t count);
     const std::vector<PageEntry>& pages() const { return pages_; }
+    // Page `index` (below pages().size()), its size worked out.
+    const PageEntry& Sized(std::size_t index);
     bool done() const { return done_; }
 
     // Bounds the walk of a tree whose nodes are shared, each listed twice by
@@ -98,6 +105,7 @@ private:
                  bool unreadable);
 
     QPDF& pdf_;
+    const bool sizes_;
 
     // Both set while the walk goes on.
     std::unique_ptr<ObjectIdSet> seen_;       // every node met so far

@@ -188,7 +188,8 @@ const std::string& QueryStream(Document& doc, const std::string& query,
             return 0;
         }
         bool warned = doc.pdf().anyWarnings();
-        ReadStreamData(stream, decode, limit, buffer,
+        const std::size_t allowed = doc.DecodeAllowance(limit);
+        ReadStreamData(stream, decode, allowed, buffer,
                        [&](const std::string& why) {
                            warned = true;
                            log.Write("warning: " + Quote(query) + ": " + why);
@@ -196,9 +197,10 @@ const std::string& QueryStream(Document& doc, const std::string& query,
                                         " " + std::to_string(id.getGen()),
                                     -1, why);
                        });
+        doc.Decoded(buffer.size());
         // Data that came with a warning is read again next time, so that
         // each read logs it.
-        if (!warned && !doc.pdf().anyWarnings() && stream.isIndirect()) {
+        if (allowed == limit && !warned && !doc.pdf().anyWarnings() && stream.isIndirect()) {
             cache.Keep(id, decode, limit, buffer);
         }
         return 0;
@@ -235,14 +237,17 @@ StreamSummary QueryStreamInfo(Document& doc, const std::string& query,
             Log& log = doc.log();
             // Only what the data cache could keep is held; beyond it the
             // data is counted and checked as it passes.
+            const std::size_t allowed = doc.DecodeAllowance(limit);
             SummarizeStreamData(
-                stream, decode, limit, StreamCache::kMaxEntryBytes, buffer,
+                stream, decode, allowed, StreamCache::kMaxEntryBytes, buffer,
                 summary, [&](const std::string& why) {
                     warned = true;
                     log.Write("warning: " + Quote(query) + ": " + why);
                 });
+            doc.Decoded(summary.length);
+            summary.overBudget = summary.cut && allowed < limit;
             const bool whole = buffer.size() == summary.length;
-            if (whole && !warned && !doc.pdf().anyWarnings() &&
+            if (whole && !summary.overBudget && !warned && !doc.pdf().anyWarnings() &&
                 stream.isIndirect()) {
                 cache.Keep(id, decode, limit, buffer);
             }

@@ -27,7 +27,7 @@ bool EitherOf(const Option& option, const char* name, const char* yes,
 void SetOptions(PDF* p, const char* optlist) {
     bool setPolicy = false;
     bool returnPolicy = p->returnPolicy;
-    bool skimPageTree = p->skimPageTree;
+    bool lazyPages = p->lazyPages;
     bool disableLog = false;
     std::string logFile;
     bool openLog = false;
@@ -62,7 +62,7 @@ void SetOptions(PDF* p, const char* optlist) {
                       "The option 'logging' needs filename=PATH");
             }
         } else if (option.Is("pagetree")) {
-            skimPageTree = EitherOf(option, "pagetree", "skim", "walk");
+            lazyPages = EitherOf(option, "pagetree", "lazy", "walk");
         } else if (option.Is("searchpath")) {
             folders.push_back(option.Value());
         } else {
@@ -77,7 +77,7 @@ void SetOptions(PDF* p, const char* optlist) {
         p->log.Open(logFile);
     }
     if (setPolicy) p->returnPolicy = returnPolicy;
-    p->skimPageTree = skimPageTree;
+    p->lazyPages = lazyPages;
     for (std::string& folder : folders) {
         p->log.Write("resource folder added: " + Quote(folder));
         p->searchPath.push_back(std::move(folder));

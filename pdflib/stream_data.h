@@ -23,6 +23,9 @@ bool DecodableFilters(QPDFObjectHandle stream);
 struct StreamSummary {
     std::size_t length = 0;  // bytes read, at most the limit
     bool cut = false;        // the data went on past the limit
+    // The limit was the rest of the run's decoding budget (see Document),
+    // lower than the one asked for.
+    bool overBudget = false;
     // Non-empty well-formed UTF-8, a leading byte order mark aside.
     bool text = false;
 };

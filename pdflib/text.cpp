@@ -140,7 +140,6 @@ std::string DecodeTextString(const std::string& bytes) {
             } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
                 cp = kReplacement;
             }
-            if (cp == 0) return out;
             AppendUtf8(out, cp);
         }
         if (i < n) AppendUtf8(out, kReplacement);  // odd last byte
@@ -151,14 +150,11 @@ std::string DecodeTextString(const std::string& bytes) {
         static_cast<unsigned char>(bytes[2]) == 0xBF) {
         std::size_t i = 3;
         while (i < n) {
-            const unsigned long cp = NextUtf8(bytes, i);
-            if (cp == 0) return out;
-            AppendUtf8(out, cp);
+            AppendUtf8(out, NextUtf8(bytes, i));
         }
         return out;
     }
     for (const char c : bytes) {
-        if (c == '\0') break;
         AppendUtf8(out, PdfDocCodePoint(static_cast<unsigned char>(c)));
     }
     return out;

@@ -14,7 +14,7 @@ bool IsValidUtf8(const std::string& bytes);
 // A text string: UTF-16BE after FE FF, UTF-8 after EF BB BF, otherwise
 // PDFDocEncoding (a byte it leaves undefined keeps its own code point).
 // Malformed UTF-16 (unpaired surrogate, odd last byte) and malformed UTF-8
-// give U+FFFD. The text ends at its first U+0000.
+// give U+FFFD. A U+0000 is kept, as a zero byte: it does not end the text.
 std::string DecodeTextString(const std::string& bytes);
 
 // A name's bytes (without "/"): as they are when they are valid UTF-8, else

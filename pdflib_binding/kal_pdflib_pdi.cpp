@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "foundation/kal_allocator.h"
 #include "foundation/kal_converter.h"
@@ -160,12 +161,17 @@ int KalPDFlibPdi::GetType(const char* path) {
 }
 
 char* KalPDFlibPdi::GetString(const char* path) {
+    lastStringLength = 0;
     switch (GetType(path)) {
         case PDF_TYPE_BOOLEAN:
         case PDF_TYPE_NAME:
-        case PDF_TYPE_STRING:
-            return PcosTextToAnsi(PDF_pcos_get_string(
-                Handle(), document, kPathOnly, PathText(path)));
+        case PDF_TYPE_STRING: {
+            const char* utf8 = PDF_pcos_get_string(Handle(), document,
+                                                   kPathOnly, PathText(path));
+            const int length = PDF_pcos_get_string_length(Handle());
+            return PcosTextToAnsi(utf8, static_cast<std::size_t>(length),
+                                  &lastStringLength);
+        }
         default:
             return nullptr;
     }
@@ -189,6 +195,8 @@ double KalPDFlibPdi::GetNumber(const char* path) {
 
 char* KalPDFlibPdi::GetStream(int* length, const char* path, int textLimit) {
     lastStreamCut = false;
+    lastStreamOverBudget = false;
+    lastStreamTextLength = 0;
     const int type = GetType(path);
     if (type != PDF_TYPE_STREAM && type != PDF_TYPE_FSTREAM) return nullptr;
     // Measured first: the library reads each stream once, in little
@@ -199,6 +207,7 @@ char* KalPDFlibPdi::GetStream(int* length, const char* path, int textLimit) {
     if (length != nullptr) *length = count;
     if (flags < 0) return nullptr;
     lastStreamCut = (flags & PDF_STREAM_CUT) != 0;
+    lastStreamOverBudget = (flags & PDF_STREAM_OVER_BUDGET) != 0;
     if (count <= 0) return nullptr;
     if (count > textLimit) {
         return (flags & PDF_STREAM_TEXT) != 0 ? KalAllocator::AllocateText(1)
@@ -207,7 +216,7 @@ char* KalPDFlibPdi::GetStream(int* length, const char* path, int textLimit) {
     const unsigned char* bytes = PDF_pcos_get_stream(
         Handle(), document, &count, "", kPathOnly, PathText(path));
     if (length != nullptr) *length = count;
-    return PcosStreamToAnsi(bytes, count, textLimit);
+    return PcosStreamToAnsi(bytes, count, textLimit, &lastStreamTextLength);
 }
 
 bool KalPDFlibPdi::GetBoolean(const char* path) {
@@ -228,12 +237,17 @@ int KalPDFlibPdi::GetLength(const char* path) {
 }
 
 const char* KalPDFlibPdi::GetUtf8String(const char* path) {
+    lastUtf8Length = 0;
     switch (GetType(path)) {
         case PDF_TYPE_BOOLEAN:
         case PDF_TYPE_NAME:
-        case PDF_TYPE_STRING:
-            return PDF_pcos_get_string(Handle(), document, kPathOnly,
-                                       PathText(path));
+        case PDF_TYPE_STRING: {
+            const char* utf8 = PDF_pcos_get_string(Handle(), document,
+                                                   kPathOnly, PathText(path));
+            lastUtf8Length = static_cast<std::size_t>(
+                PDF_pcos_get_string_length(Handle()));
+            return utf8;
+        }
         default:
             return nullptr;
     }
@@ -270,7 +284,45 @@ char* PcosTextToAnsi(const char* utf8) {
     return KalConverter::Utf8ToAnsi(utf8);
 }
 
-char* PcosStreamToAnsi(const unsigned char* bytes, int count, int textLimit) {
+char* PcosTextToAnsi(const char* utf8, std::size_t length,
+                     std::size_t* converted) {
+    *converted = 0;
+    if (utf8 == nullptr) return nullptr;
+    const std::string_view whole(utf8, length);
+    if (whole.find('\0') == std::string_view::npos) {
+        char* text = KalConverter::Utf8ToAnsi(utf8);
+        if (text != nullptr) *converted = std::strlen(text);
+        return text;
+    }
+    // The converter reads up to a zero byte: the pieces between them are
+    // converted one by one, and the zero bytes kept between them.
+    std::string joined;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t zero = whole.find('\0', start);
+        const std::string piece(
+            whole.substr(start, zero == std::string_view::npos
+                                    ? std::string_view::npos
+                                    : zero - start));
+        KalText text(KalConverter::Utf8ToAnsi(piece.c_str()));
+        if (!text) return nullptr;
+        joined += text.get();
+        if (zero == std::string_view::npos) break;
+        joined += '\0';
+        start = zero + 1;
+    }
+    char* result = KalAllocator::AllocateText(joined.size() + 1);
+    std::memcpy(result, joined.data(), joined.size());
+    result[joined.size()] = '\0';
+    *converted = joined.size();
+    return result;
+}
+
+char* PcosStreamToAnsi(const unsigned char* bytes, int count, int textLimit,
+                       std::size_t* textLength) {
+    std::size_t ignored = 0;
+    if (textLength == nullptr) textLength = &ignored;
+    *textLength = 0;
     // An empty stream has no text; the library would read a count of 0 as
     // "up to the first NUL".
     if (bytes == nullptr || count <= 0) return nullptr;
@@ -284,7 +336,9 @@ char* PcosStreamToAnsi(const unsigned char* bytes, int count, int textLimit) {
         root.Handle(), "utf8", reinterpret_cast<const char*>(bytes), count,
         &convertedLength, "outputformat=utf8");
     if (convertedLength == 0 || converted == nullptr) return nullptr;
-    return PcosTextToAnsi(converted);
+    return PcosTextToAnsi(converted,
+                          static_cast<std::size_t>(convertedLength),
+                          textLength);
 }
 
 bool PcosStreamHasText(const unsigned char* bytes, int count) {

@@ -9,6 +9,7 @@
 #define QUILLON_PDFLIB_BINDING_KAL_PDFLIB_PDI_H
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,6 +36,8 @@ public:
     virtual void Close();
     // One of the PDF_TYPE_* codes of pdflib.h.
     virtual int GetType(const char* path);
+    // The text of a boolean, name or string (null for other types); a zero
+    // byte it holds is kept, LastStringLength bytes in all.
     virtual char* GetString(const char* path);
     virtual double GetNumber(const char* path);
     // The stream's content as text, its byte count in *length. A stream
@@ -48,6 +51,14 @@ public:
     // Whether the stream of the last GetStream went on past the library's
     // size limit: its data, and so its count, were cut there.
     bool LastStreamCut() const { return lastStreamCut; }
+    // The byte count of the last text GetStream or GetString gave (a zero
+    // byte in it included), and of the last GetUtf8String.
+    std::size_t LastStreamTextLength() const { return lastStreamTextLength; }
+    std::size_t LastStringLength() const { return lastStringLength; }
+    std::size_t LastUtf8Length() const { return lastUtf8Length; }
+    // Whether that cut came from the document's decoding budget, spent on
+    // the streams read before, rather than from the stream's own size.
+    bool LastStreamOverBudget() const { return lastStreamOverBudget; }
     virtual bool GetBoolean(const char* path);
     PDF* Handle() override;
 
@@ -78,16 +89,27 @@ private:
     const char* fileName;
     int document;
     bool lastStreamCut = false;
+    bool lastStreamOverBudget = false;
+    std::size_t lastStreamTextLength = 0;
+    std::size_t lastStringLength = 0;
+    std::size_t lastUtf8Length = 0;
 };
 
 // UTF-8 from the library to a new heap text in the active code page; null
 // gives null.
 char* PcosTextToAnsi(const char* utf8);
+// The same for `length` bytes that may hold zero bytes: each is kept, the
+// text around them converted; the result's byte count in *converted.
+char* PcosTextToAnsi(const char* utf8, std::size_t length,
+                     std::size_t* converted);
 // Stream bytes (read as UTF-8) to a new heap text in the active code page;
 // null when the conversion gives no text. More than textLimit bytes are not
 // converted: they give an empty text when PcosStreamHasText, else null.
+// A zero byte in the stream is kept; the text's byte count in *textLength
+// (when given).
 char* PcosStreamToAnsi(const unsigned char* bytes, int count,
-                       int textLimit = KalPDFlibPdi::kWholeStream);
+                       int textLimit = KalPDFlibPdi::kWholeStream,
+                       std::size_t* textLength = nullptr);
 // Whether the library's conversion of the bytes as UTF-8 gives a text,
 // judged without converting: it does for well-formed UTF-8 that holds more
 // than a leading byte order mark (which the conversion drops).

@@ -258,9 +258,10 @@ private:
     // fits, else in a buffer of its own.
     const char* HexForm(const char* text, std::size_t textLength,
                         std::size_t count);
-    // A text value as shown: itself, or its hexadecimal form when it holds
-    // a control byte.
-    const char* ShownText(const char* text);
+    // A text value of `length` bytes as shown: itself, or its hexadecimal
+    // form with all its bytes when it holds a control byte (a zero byte
+    // included).
+    const char* ShownText(const char* text, std::size_t length);
 
     Quillon& tool_;
     KalPDFlibPdi& document_;
@@ -305,8 +306,9 @@ void Quillon::DumpStep::PrintObjectId() {
     if (idPath.size() >= kWorkBufferSize) return;
     const double id = document_.GetNumber(idPath.c_str());
     KalText text(document_.GetString(path_));
-    tool_.writer->ObjectId(idPath.c_str(), path_, id, TruncateToInt32(id),
-                           text ? ShownText(text.get()) : nullptr);
+    tool_.writer->ObjectId(
+        idPath.c_str(), path_, id, TruncateToInt32(id),
+        text ? ShownText(text.get(), document_.LastStringLength()) : nullptr);
 }
 
 bool Quillon::DumpStep::PrintAndDescend() {
@@ -349,10 +351,14 @@ bool Quillon::DumpStep::PrintNumber() {
 bool Quillon::DumpStep::PrintText() {
     KalText text(document_.GetString(path_));
     if (text) {
+        const std::size_t length = document_.LastStringLength();
         tool_.writer->TextValue(document_, path_, type_, TypeName(type_),
-                                ShownText(text.get()), text.get());
+                                ShownText(text.get(), length), text.get());
         longHexForm_.reset();
-        if (mayDescend_) DumpSibling(text.get());
+        // A value with a zero byte names no entry: no key holds one.
+        if (mayDescend_ && std::strlen(text.get()) == length) {
+            DumpSibling(text.get());
+        }
         text.reset();
     }
     // Nothing lies below a name or string; only a walk that shows every try
@@ -416,6 +422,7 @@ bool Quillon::DumpStep::PrintStream() {
         // the stream's length.
         value = "(cut)";
         how = StreamShown::Cut;
+        if (document_.LastStreamOverBudget()) tool_.decodeCut = true;
     } else if (!content) {
         value = length == 0 ? "(null)" : "(binary)";
         how = length == 0 ? StreamShown::Null : StreamShown::Binary;
@@ -428,7 +435,7 @@ bool Quillon::DumpStep::PrintStream() {
         // is shorter than the stream.
         const std::size_t count =
             static_cast<std::size_t>(length < 0 ? 0 : length);
-        const std::size_t textLength = std::strlen(content.get());
+        const std::size_t textLength = document_.LastStreamTextLength();
         if (HasControlByte(content.get(), textLength, count) ||
             ((tool_.displayFlags & HEX_DUMP) != 0 &&
              3 * count < kWorkBufferSize)) {
@@ -507,8 +514,8 @@ const char* Quillon::DumpStep::HexForm(const char* text, std::size_t textLength,
     return out;
 }
 
-const char* Quillon::DumpStep::ShownText(const char* text) {
-    const std::size_t length = std::strlen(text);
+const char* Quillon::DumpStep::ShownText(const char* text,
+                                         std::size_t length) {
     return HasControlByte(text, length, length) ? HexForm(text, length, length)
                                                 : text;
 }
@@ -523,9 +530,13 @@ const KeyListIndex& Quillon::KeyIndex() {
 void Quillon::KeyListChanged() { keyIndex.reset(); }
 
 std::int32_t Quillon::ReportWalkCut() {
-    const std::string message = "the report is cut short: the walk examined " +
-                                std::to_string(dumpExamined) +
-                                " paths, the most for this document";
+    const std::string message =
+        walkCut ? "the report is cut short: the walk examined " +
+                      std::to_string(dumpExamined) +
+                      " paths, the most for this document"
+                : std::string("the report is cut short: the streams it read "
+                              "decoded to the most for this document; the "
+                              "streams after them show as cut");
     writer->ToolError(message.c_str(), kReportCutShort);
     return kReportCutShort;
 }

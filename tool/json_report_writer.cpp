@@ -241,12 +241,14 @@ void JsonReportWriter::TextValue(KalPDFlibPdi& document, const char* path,
     BeginObject(path, type, typeName);
     // The library's UTF-8 itself: on a UTF-8 system the text in hand is
     // that, elsewhere it was converted and is asked for again.
+    // A zero byte in it does not end it.
     const char* utf8 = text;
+    std::size_t length = document.LastStringLength();
     if (!utf8CodePage_) {
         utf8 = document.GetUtf8String(path);
+        length = document.LastUtf8Length();
         if (utf8 == nullptr) utf8 = "";
     }
-    const std::size_t length = std::strlen(utf8);
     if (type == PDF_TYPE_BOOLEAN) {
         Name("value");
         record_ += std::strcmp(utf8, "true") == 0 ? "true" : "false";

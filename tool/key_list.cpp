@@ -87,7 +87,10 @@ void Quillon::LoadKeys() {
     keyCount = static_cast<std::uint16_t>(keys.size());
 
     if ((displayFlags & DEBUG) != 0) {
-        writer->KeysLoaded(static_cast<int>(keyCount), shownKeyFile.c_str());
+        SayBeforeReport([this, count = static_cast<int>(keyCount),
+                         shown = shownKeyFile] {
+            writer->KeysLoaded(count, shown.c_str());
+        });
     }
 }
 

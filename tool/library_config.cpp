@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pdflib/pdflib.h"
 #include "pdflib_binding/kal_pdflib.h"
+#include "pdflib_binding/kal_pdflib_pdi.h"
 #include "pdflib_binding/kal_pdflib_exception.h"
 #include "pdflib_binding/option_value.h"
 #include "tool/quillon.h"
@@ -43,12 +45,34 @@ void Quillon::OpenLibrary() {
                                    kSectionNames | kSectionImages |
                                    kSectionOther;
     if (longOptions.pagesGiven && (longOptions.sections & readEveryPage) == 0) {
-        library->SetOption("pagetree", "skim");
+        library->SetOption("pagetree", "lazy");
     }
 }
 
+namespace {
+
+// What a run that only exits leaves open: reachable from here, so that a
+// leak checker at the exit finds nothing lost (volatile: the stores must
+// stay, though nothing reads them).
+KalPDFlib* volatile keptLibrary = nullptr;
+std::vector<KalPDFlibPdi*>* volatile keptDocuments = nullptr;
+
+}  // namespace
+
+void Quillon::KeepUntilExit(KalPDFlibPdi* document) {
+    if (keptDocuments == nullptr) {
+        keptDocuments = new std::vector<KalPDFlibPdi*>;
+    }
+    keptDocuments->push_back(document);
+}
+
 void Quillon::CloseLibrary() {
-    delete library;  // clears currentLibrary
+    if (library != nullptr && keptDocuments != nullptr && LeavesToExit()) {
+        // The library would close the documents kept open.
+        keptLibrary = library;
+    } else {
+        delete library;  // clears currentLibrary
+    }
     library = nullptr;
     ReleaseKeys();
 }

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     int code;
     {
         Quillon application(argc, argv);
+        application.LeaveToExit();
         code = application.Main();
     }
     return FinishOutput(code);

@@ -42,6 +42,13 @@ bool ReadPasswordFile(const std::string& fileName, char* password,
         return false;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // The field ends at its first zero byte: such a password would be cut
+    // without a word and tried as another one.
+    if (line.find('\0') != std::string::npos) {
+        std::fill(line.begin(), line.end(), '\0');
+        error = "the password in " + source + " holds a zero byte";
+        return false;
+    }
     if (line.size() >= capacity) {
         error = "the password in " + source + " is longer than " +
                 std::to_string(capacity - 1) + " bytes";

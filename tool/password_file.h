@@ -9,7 +9,8 @@
 // Reads the first line of `fileName` ("-" for standard input), without its
 // line end, into `password` (a field of `capacity` bytes, terminator
 // included). False, with `error` saying why and `password` left as it was,
-// when the file cannot be read or the password does not fit the field.
+// when the file cannot be read, the password holds a zero byte or does not
+// fit the field.
 bool ReadPasswordFile(const std::string& fileName, char* password,
                       std::size_t capacity, std::string& error);
 

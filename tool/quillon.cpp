@@ -202,6 +202,20 @@ int Quillon::ReportWarnings() {
     return count;
 }
 
+void Quillon::SayBeforeReport(std::function<void()> line) {
+    if (holdLines) {
+        heldLines.push_back(std::move(line));
+    } else {
+        line();
+    }
+}
+
+void Quillon::ReleaseHeldLines() {
+    holdLines = false;
+    for (const std::function<void()>& line : heldLines) line();
+    heldLines.clear();
+}
+
 std::int32_t Quillon::Run() {
     if (longOptions.help) {
         PrintHelp();
@@ -226,23 +240,36 @@ std::int32_t Quillon::Run() {
         ~FinishWriter() { writer.Finish(); }
     } finishWriter{*writer};
 
-    writer->Banner(kToolVersion, kBuiltForLibraryVersion, kLegalNotice);
+    // A --pages error (the range does not read, or names a page the
+    // document lacks) ends the run before anything is printed; the HTML
+    // page, written whole however the run ends, keeps its start.
+    const bool pagesError = longOptions.error.compare(0, 7, "--pages") == 0;
+    holdLines = (longOptions.pagesGiven || pagesError) && !longOptions.html;
+    pagesRefused = pagesError;
+    SayBeforeReport([this] {
+        writer->Banner(kToolVersion, kBuiltForLibraryVersion, kLegalNotice);
+    });
     std::int32_t result = 0;
     try {
         PDF* versionObject = PDF_new();
-        if (versionObject != nullptr) {
-            writer->LibraryVersion(PDF_get_string(versionObject, 0, "version"));
+        const bool known = versionObject != nullptr;
+        std::string version;
+        if (known) {
+            version = PDF_get_string(versionObject, 0, "version");
             PDF_delete(versionObject);
-        } else {
-            writer->LibraryVersion(nullptr);
         }
+        SayBeforeReport([this, version, known] {
+            writer->LibraryVersion(known ? version.c_str() : nullptr);
+        });
 
         const std::string* refusal = Refusal();
         if (!longOptions.error.empty()) {
             throw KalException(-1, longOptions.error.c_str(), 0);
         }
+
         if ((displayFlags & SHOW_USAGE) != 0 ||
             (refusal == nullptr && pdfName[0] == '\0')) {
+            ReleaseHeldLines();
             PrintUsage();
         } else if (refusal != nullptr) {
             throw KalException(refusal == &valueRefusal ? kValueTooLongExit
@@ -253,23 +280,28 @@ std::int32_t Quillon::Run() {
             LoadKeys();
             OpenLibrary();
             Report();
+            ReleaseHeldLines();
             const int warnings = ReportWarnings();
             if (longOptions.strict && warnings > 0) {
                 result = kRepairedExitCode;
             }
             const bool logWritten = CloseLog();
             CloseLibrary();
-            const std::int32_t cutCode = walkCut ? ReportWalkCut() : 0;
+            const bool cut = walkCut || decodeCut;
+            const std::int32_t cutCode = cut ? ReportWalkCut() : 0;
             if (!logWritten) return kOutputLost;
-            if (walkCut) return cutCode;
+            if (cut) return cutCode;
         }
     } catch (KalPDFlibException& e) {
+        ReleaseHeldLines();
         ReportWarnings();
         PrintLibraryError(e, *writer);
         // Lost log lines are told too; the code stays the error's.
         CloseLog();
         return e.code;
     } catch (KalException& e) {
+        // A --pages error drops what was held; any other prints it first.
+        if (!pagesRefused) ReleaseHeldLines();
         ReportWarnings();
         writer->ToolError(e.Message() != nullptr ? e.Message() : "", e.Code());
         return e.Code();

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/kal_application.h"
 #include "foundation/kal_unhandled_exception_filter.h"
@@ -73,6 +75,11 @@ public:
 
     virtual void OpenLibrary();
     virtual void CloseLibrary();
+    // For a process that exits right after the run: the document and the
+    // library of a report that ended normally are left to the exit rather
+    // than torn down (on a large document, freeing every object took a
+    // tenth of the run). Not with -t, whose log records the close.
+    void LeaveToExit() { leaveToExit = true; }
     // Prints the object at `path` and, recursively, what lies under it;
     // true when the path held an object that was handled.
     virtual bool DumpObject(KalPDFlibPdi& document, const char* path);
@@ -126,6 +133,8 @@ protected:
     std::uint64_t dumpExamined = 0;
     std::uint64_t dumpBudget = 0;
     bool walkCut = false;
+    // A stream was cut by the document's decoding budget (see PrintStream).
+    bool decodeCut = false;
     LastKeyRecorder lastKeyRecorder;
     // Every key of the list is asked under every dictionary, stream, name
     // and string, as SHOW_UNDEFINED needs (it prints each one that leads
@@ -139,12 +148,30 @@ protected:
     // Call after keyList or keyCount changed.
     void KeyListChanged();
     const KeyListIndex& KeyIndex();
-    // After a report that the walk budget cut short: says so on standard
-    // error and gives the exit code.
+    // After a report that the walk budget or the decoding budget cut short:
+    // says so on standard error and gives the exit code.
     std::int32_t ReportWalkCut();
 
     LongOptions longOptions;
     std::unique_ptr<ReportWriter> writer;
+    bool leaveToExit = false;
+    // Whether this run leaves its document and library to the exit.
+    bool LeavesToExit() const {
+        return leaveToExit && (displayFlags & TRACE) == 0;
+    }
+    // Keeps `document` reachable, never closed, until the process ends.
+    static void KeepUntilExit(KalPDFlibPdi* document);
+
+    // The lines a run prints before the report (banner, library version,
+    // keys loaded): with --pages they are held until the pages asked for
+    // are known to exist, so that a --pages error prints nothing on
+    // standard output before it.
+    void SayBeforeReport(std::function<void()> line);
+    // Prints the held lines (once) and holds no more.
+    void ReleaseHeldLines();
+    bool holdLines = false;
+    bool pagesRefused = false;  // the run ends with a --pages error
+    std::vector<std::function<void()>> heldLines;
 
 private:
     // One activation of DumpObject: the printing of each type and the

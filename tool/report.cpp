@@ -5,6 +5,7 @@
 // sections and --pages page blocks: what is left out is not walked.
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,19 @@ constexpr std::int32_t kBadOptionValue = -1;
 }  // namespace
 
 void Quillon::Report() {
-    // Closed when this returns, normally or by an exception.
-    KalPDFlibPdi document(pdfName, pdfPassword);
+    // Closed when this returns, normally or by an exception; a run that
+    // only exits afterwards keeps it open (see LeaveToExit).
+    std::unique_ptr<KalPDFlibPdi> opened(
+        new KalPDFlibPdi(pdfName, pdfPassword));
+    KalPDFlibPdi& document = *opened;
+    struct Keep {
+        std::unique_ptr<KalPDFlibPdi>& opened;
+        bool wanted;
+        bool done = false;
+        ~Keep() {
+            if (wanted && done) KeepUntilExit(opened.release());
+        }
+    } keep{opened, LeavesToExit()};
 
     // Pages that do not exist are named before anything is printed.
     const bool pages = longOptions.Wants(kSectionPages);
@@ -82,10 +94,12 @@ void Quillon::Report() {
         pageCount = document.GetPageCount();
         std::string error;
         if (!longOptions.pages.Select(pageCount, chosenPages, error)) {
+            pagesRefused = true;
             throw KalException(kBadOptionValue, ("--pages: " + error).c_str(),
                                0);
         }
     }
+    ReleaseHeldLines();
 
     for (const Section& section : kSections) {
         if (!longOptions.Wants(section.section)) continue;
@@ -94,7 +108,10 @@ void Quillon::Report() {
             DumpObject(document, section.paths[i]);
         }
     }
-    if (!pages) return;
+    if (!pages) {
+        keep.done = true;
+        return;
+    }
 
     if (!longOptions.pagesGiven) pageCount = document.GetPageCount();
     if (pageCount > 0) writer->PageCount(pageCount);
@@ -122,4 +139,5 @@ void Quillon::Report() {
     } else {
         for (int i = 0; i < pageCount; ++i) dumpPage(i);
     }
+    keep.done = true;
 }

@@ -83,6 +83,11 @@ row "--sections=pages --pages=$middle (same)" \
 row "--sections=pages --pages=$middle, object streams" \
     "$(best "$quillon" --sections=pages --pages=$middle "$packed_pdf")" \
     "$(best "$quillon" --sections=pages "$packed_page")" 2
+# The full report asked for one page reads every page for its document-wide
+# sections, but walks one page block: no target, the figure is told.
+row "--pages=$middle, bench (base: full report)" \
+    "$(best "$quillon" --pages=$middle "$bench_pdf")" \
+    "$(best "$quillon" "$bench_pdf")" 1
 row "--sections=file, bench (base: one page)" \
     "$(best "$quillon" --sections=file "$bench_pdf")" \
     "$(best "$quillon" --sections=file "$one_page")" 2

@@ -119,10 +119,9 @@ def _stream_value(record, hex_dump):
         return record["value"]
     data = (bytes.fromhex(record["hex"]) if "hex" in record
             else record["value"].encode("utf-8"))
-    # The text report shows the content's text, which ends at its first
-    # zero byte, filled with zero bytes to the stream's length.
-    text = data.split(b"\0")[0]
-    return _hex_form(text + b"\0" * (length - len(text)))
+    # The text report shows the content's text (a zero byte in it kept),
+    # filled with zero bytes to the stream's length.
+    return _hex_form(data + b"\0" * (length - len(data)))
 
 
 def _shown_path(path):

@@ -8,6 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
+import hostile_pages
 import quillon_json as q
 
 HELLO = os.path.join(q.SOURCE_DIR, "samples", "hello.pdf")
@@ -80,15 +81,19 @@ class JsonValues(unittest.TestCase):
 
     def test_errors_are_one_json_object_with_the_same_exit_code(self):
         missing = os.path.join(tempfile.gettempdir(), "no-such-file.pdf")
+        # A --pages error prints nothing on standard output before it.
         cases = [
             ([missing], 1, {"code": 0x3001, "number": 1101,
-                            "function": "PDF_open_pdi_document"}),
-            (["-k=/no/such/keys.txt", HELLO], 255, {"code": -1}),
-            (["--pages=9", HELLO], 255, {"code": -1}),
+                            "function": "PDF_open_pdi_document"}, True),
+            (["-k=/no/such/keys.txt", HELLO], 255, {"code": -1}, True),
+            (["--pages=9", HELLO], 255, {"code": -1}, False),
+            (["--pages=x", HELLO], 255, {"code": -1}, False),
+            (["-d", "--pages=9", HELLO], 255, {"code": -1}, False),
         ]
-        for args, exit_code, fields in cases:
+        for args, exit_code, fields, starts in cases:
             with self.subTest(args=args):
-                text_status, _, _ = q.run(args)
+                text_status, text_out, _ = q.run(args)
+                self.assertEqual(bool(text_out), starts)
                 status, out, err = q.run(["--json"] + args)
                 self.assertEqual(status, exit_code)
                 self.assertEqual(text_status, exit_code)
@@ -97,7 +102,10 @@ class JsonValues(unittest.TestCase):
                 for key, value in fields.items():
                     self.assertEqual(errors[0][key], value)
                 self.assertTrue(errors[0].get("message"))
-                self.assertEqual(q.records(out)[0]["record"], "start")
+                if starts:
+                    self.assertEqual(q.records(out)[0]["record"], "start")
+                else:
+                    self.assertEqual(out, b"")
 
 
 class PageSelection(unittest.TestCase):
@@ -151,6 +159,32 @@ class PageSelection(unittest.TestCase):
                 _, every, _ = q.run(["--sections=pages", "--pages=1-z",
                                      document])
                 self.assertEqual(every, full)
+
+    def test_hostile_page_trees_read_as_the_full_report(self):
+        # Documents aimed at a second reading of the page tree: --pages
+        # shows each page as the full report does, whole or one by one.
+        folder = tempfile.mkdtemp(prefix="quillon_pages_")
+        try:
+            for name, data in hostile_pages.documents():
+                with self.subTest(name):
+                    path = os.path.join(folder, "hostile.pdf")
+                    with open(path, "wb") as f:
+                        f.write(data)
+                    status, full, err = q.run(["--sections=pages", path])
+                    self.assertEqual(status, 0, err)
+                    _, every, _ = q.run(["--sections=pages", "--pages=1-z",
+                                         path])
+                    self.assertEqual(every, full)
+                    status, out, _ = q.run(["--json", "--sections=pages",
+                                            path])
+                    count = q.records(out)[1]["pages"]
+                    for number in range(1, count + 1):
+                        _, one, _ = q.run(["--sections=pages",
+                                           "--pages=%d" % number, path])
+                        block = one.split(b"\n", 4)[4]
+                        self.assertIn(block, full)
+        finally:
+            shutil.rmtree(folder)
 
     def test_damaged_page_tree(self):
         # A missing page object, a loop back to the root, a string among
@@ -247,6 +281,8 @@ class PasswordFile(unittest.TestCase):
 
     def test_wrong_missing_or_doubled_password(self):
         too_long = self.write("long", b"x" * 300 + b"\n")
+        # The password's first bytes, then a zero byte: never cut and tried.
+        zero = self.write("zero", self.password.encode() + b"\0x\n")
         wrong = self.write("wrong", b"not it\n")
         cases = [
             (["--password-file=" + wrong], 1, b"password is wrong"),
@@ -254,6 +290,8 @@ class PasswordFile(unittest.TestCase):
              OPTION_ERROR_EXIT, b"cannot open the password file"),
             (["--password-file=" + too_long], OPTION_ERROR_EXIT,
              b"longer than 255 bytes"),
+            (["--password-file=" + zero], OPTION_ERROR_EXIT,
+             b"holds a zero byte"),
             (["-p=x", "--password-file=" + wrong], OPTION_ERROR_EXIT,
              b"both give a password"),
         ]

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include <qpdf/QPDFXRefEntry.hh>
@@ -91,17 +92,29 @@ TEST(KeyOrder, ObjectsInsideObjectStreams) {
     EXPECT_EQ(doc.pdf().getXRefTable().at(QPDFObjGen(3, 0)).getType(), 2);
 }
 
-// Bytes before the header: qpdf counts its offsets from "%PDF-", and so
-// must the reader of key orders, or it falls back to sorted order.
+// Bytes before the header: qpdf counts its offsets from the first "%PDF-"
+// followed by a version, and so must the reader of key orders, or it
+// falls back to sorted order. A decoy "%PDF-" without a version (with a
+// copy of the fonts in another order after it) must not shift the offsets.
 TEST(KeyOrder, BytesBeforeTheHeader) {
-    const std::string path = "coll-key-order-junk.pdf";
+    std::string fixture;
     {
-        std::ifstream fixture(Fixture("coll-key-order.pdf"), std::ios::binary);
-        std::ofstream file(path, std::ios::binary);
-        file << "JUNK BEFORE THE HEADER\n" << fixture.rdbuf();
+        std::ifstream in(Fixture("coll-key-order.pdf"), std::ios::binary);
+        fixture.assign(std::istreambuf_iterator<char>(in), {});
     }
-    TestDocument doc(path);
-    EXPECT_EQ(KeyTexts(doc.Get("fonts"), "name"), kFileOrder);
+    for (const std::string before :
+         {std::string("JUNK BEFORE THE HEADER\n"), std::string("%PDF-x\n"),
+          std::string("%PDF-\n%PDF-1.\n%PDF-.4\n"),
+          "%PDF-\n" + fixture.substr(fixture.find('\n') + 1)}) {
+        SCOPED_TRACE(before.substr(0, 24));
+        const std::string path = "coll-key-order-junk.pdf";
+        {
+            std::ofstream file(path, std::ios::binary);
+            file << before << fixture;
+        }
+        TestDocument doc(path);
+        EXPECT_EQ(KeyTexts(doc.Get("fonts"), "name"), kFileOrder);
+    }
 }
 
 TEST(KeyOrder, KeyOrderWhereTheFileCannotTell) {

@@ -5,6 +5,7 @@
 #include <qpdf/FileInputSource.hh>
 
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -93,6 +94,15 @@ TEST(FileSource, BehavesAsQpdfsOwnFileSource) {
         EXPECT_EQ(a.tell(), b.tell());
         EXPECT_EQ(a.getLastOffset(), b.getLastOffset());
         EXPECT_THROW(a.seek(-1, SEEK_SET), std::runtime_error);
+        // A seek past the largest offset throws rather than overflowing
+        // the position (a damaged offset near 2^63 - 1), and leaves it.
+        const long long most = std::numeric_limits<long long>::max();
+        a.seek(10, SEEK_SET);
+        EXPECT_THROW(a.seek(most, SEEK_CUR), std::runtime_error);
+        EXPECT_THROW(a.seek(most, SEEK_END), std::runtime_error);
+        EXPECT_EQ(a.tell(), 10);
+        a.seek(most, SEEK_SET);
+        EXPECT_EQ(a.read(bufferA.data(), 4), 0u);
     }
     std::fclose(ours);
     std::fclose(theirs);

@@ -20,7 +20,7 @@ TEST(Text, DecodesTextStrings) {
         {std::string("\xFE\xFF\x00\x41\x00", 5),
          "A\xef\xbf\xbd"},  // odd length
         {std::string("\xFE\xFF\x00\x41\x00\x00\x00\x42", 8),
-         "A"},  // ends at U+0000
+         std::string("A\0B", 3)},  // U+0000 does not end it
         {"\xEF\xBB\xBF"
          "A\xC3\xA9",
          "A\xc3\xa9"},
@@ -30,7 +30,8 @@ TEST(Text, DecodesTextStrings) {
         {"\x80\x18\xA0\xE9",
          "\xe2\x80\xa2\xcb\x98\xe2\x82\xac\xc3\xa9"},  // PDFDoc
         {"\x7F\x9F\xAD", "\x7f\xc2\x9f\xc2\xad"},  // undefined: own code point
-        {std::string("a\0b", 3), "a"},
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+        {std::string("\xEF\xBB\xBF" "a\0b", 6), std::string("a\0b", 3)},
     };
     for (const auto& c : cases) EXPECT_EQ(DecodeTextString(c.first), c.second);
 }

@@ -478,6 +478,7 @@ const char* PDF_pcos_get_string(PDF* p, int doc, const char* path, ...) {
     const std::string query = Format(path, arguments);
     va_end(arguments);
     RecordQuery("PDF_pcos_get_string", query, query);
+    p->text.clear();
     if (RaiseRequested(p, "PDF_pcos_get_string")) return "";
     if (RaiseUnknownHandle(p, "PDF_pcos_get_string", doc)) return "";
     const Object* object = Served().Resolve(query);
@@ -491,6 +492,10 @@ const char* PDF_pcos_get_string(PDF* p, int doc, const char* path, ...) {
     if (object->noText) return nullptr;
     p->text = object->text;
     return p->text.c_str();
+}
+
+int PDF_pcos_get_string_length(PDF* p) {
+    return p == nullptr ? 0 : static_cast<int>(p->text.size());
 }
 
 const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,

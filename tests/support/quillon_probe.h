@@ -67,7 +67,7 @@ public:
     std::uint16_t KeyCount() const { return keyCount; }
     bool HoldsKeyList() const { return keyList != nullptr; }
     bool HoldsLibrary() const { return library != nullptr; }
-    bool WalkCut() const { return walkCut; }
+    bool WalkCut() const { return walkCut || decodeCut; }
 
 private:
     static constexpr const char* kArguments[] = {"quillon"};

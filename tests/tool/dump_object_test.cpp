@@ -329,9 +329,9 @@ TEST(DumpStreams, ValueShownByLengthTextAndFlags) {
         {"abc\xff", -1, 0, 0, 7, "<7:stream(4)>(binary)"},
         {"abc", -1, 0, 0, 7, "<7:stream(3)>..."},
         {"a\tb", -1, 32, 0, 7, "<7:stream(3)>61 09 62 "},
-        // The text ends before the stream: zero bytes fill the rest.
+        // A zero byte does not end the text: every byte after it shows.
         {std::string("ab\0cd", 5), -1, 32, 0, 7,
-         "<7:stream(5)>61 62 00 00 00 "},
+         "<7:stream(5)>61 62 00 63 64 "},
         {"abc", 40, 65535, 0, 7, "<7:stream(40)>" + padded},
         {big, -1, 65535, 0, 7, "<7:stream(20000)>"},  // past the buffer
         // A control byte: hexadecimal whatever the length.

@@ -280,15 +280,13 @@ const char* PDF_get_string(PDF* p, int index, const char* key);
  * - `logging={disable}` ends the log; an I/O error (@ref PDF_E_LOG_WRITE)
  *   when lines of it could not be written
  * - `SearchPath={FOLDER}` records a resource folder (repeatable)
- * - `pagetree={walk|skim}`: how documents opened afterwards find their
+ * - `pagetree={walk|lazy}`: how documents opened afterwards read their
  *   pages (walk by default). walk: the first page count or page past those
- *   read reads every page through the page tree. skim: the count and
- *   single pages come from the tree's nodes and pages read straight from
- *   the file, reading in full only the pages asked for, where the file
- *   allows (every node and page found where the cross-reference table
- *   says, written plainly); else as walk. The pages are the same either
- *   way; with skim, the warnings about a page's damage come when that page
- *   is read.
+ *   read reads every page through the page tree, its size included. lazy:
+ *   the count reads of each page only what tells it from a tree node; the
+ *   rest of a page is read when that page is asked for. The pages are the
+ *   same either way; with lazy, the warnings about a page's boxes come
+ *   when that page is read.
  *
  * @param p the object
  * @param optlist the option list; null is the empty list
@@ -359,6 +357,8 @@ double PDF_pcos_get_number(PDF* p, int doc, const char* path, ...);
  * mark, else PDFDocEncoding); a number is written in its shortest decimal
  * form, a boolean as "true" or "false". With a `type:`, `length:` or
  * `pcosid:` prefix, the number that PDF_pcos_get_number() gives, as text.
+ * A U+0000 in a string stays in the text as a zero byte:
+ * PDF_pcos_get_string_length() gives the text's whole byte count.
  *
  * @param p the object
  * @param doc the document's handle
@@ -369,6 +369,18 @@ double PDF_pcos_get_number(PDF* p, int doc, const char* path, ...);
  *     returns "" when the handler returns
  */
 const char* PDF_pcos_get_string(PDF* p, int doc, const char* path, ...);
+
+/**
+ * @brief The byte count of the text the last PDF_pcos_get_string() call
+ * returned.
+ *
+ * A string's text keeps a U+0000 it holds, as a zero byte, which ends it
+ * as a C string: this tells where it really ends.
+ *
+ * @param p the object
+ * @return the byte count; 0 after a failed call, or for a null object
+ */
+int PDF_pcos_get_string_length(PDF* p);
 
 /**
  * @brief The data of a stream at a path: decoded for a stream, as stored
@@ -396,8 +408,10 @@ const unsigned char* PDF_pcos_get_stream(PDF* p, int doc, int* length,
 /** @brief Flags of PDF_pcos_get_stream_info(). */
 enum {
     PDF_STREAM_CUT = 1, /**< the data went on past the library's limit */
-    PDF_STREAM_TEXT = 2 /**< non-empty well-formed UTF-8 (a leading byte
-                             order mark aside) */
+    PDF_STREAM_TEXT = 2, /**< non-empty well-formed UTF-8 (a leading byte
+                              order mark aside) */
+    PDF_STREAM_OVER_BUDGET = 4 /**< cut where the document's decoding
+                                    budget ran out */
 };
 
 /**
@@ -405,6 +419,12 @@ enum {
  *
  * A stream is read once per document, in little memory whatever its size;
  * later calls answer from what was found then.
+ *
+ * The stream data one document hands out (this call and
+ * PDF_pcos_get_stream(), counted together) is bounded: 1 GiB plus 256
+ * bytes for each byte of the file. A stream read past that bound is cut
+ * where the bound ran out, and holds @ref PDF_STREAM_OVER_BUDGET beside
+ * @ref PDF_STREAM_CUT.
  *
  * @param p the object
  * @param doc the document's handle
@@ -414,7 +434,8 @@ enum {
  * @param optlist must be empty (else @ref PDF_E_STREAM_OPTION)
  * @param path the path template, as for PDF_pcos_get_number()
  * @param ... the template's arguments
- * @return @ref PDF_STREAM_CUT and @ref PDF_STREAM_TEXT or'ed together; on
+ * @return @ref PDF_STREAM_CUT, @ref PDF_STREAM_TEXT and
+ *     @ref PDF_STREAM_OVER_BUDGET or'ed together; on
  *     failure an error is raised and the call returns -1 (and *length 0)
  *     when the handler returns
  */

@@ -1,6 +1,7 @@
-// The page tree skimmed from the file's bytes (pagetree=skim): where it
-// reads a tree it finds the pages the full walk finds; where it cannot be
-// sure of the file's meaning it leaves the tree to the walk.
+// The pages read lazily (pagetree=lazy, what --pages asks for) against the
+// walk that reads every page first: whatever the tree's shape or storage,
+// both find the same pages, since both are the one walk through qpdf's
+// objects.
 #include <gtest/gtest.h>
 
 #include <qpdf/QPDF.hh>
@@ -13,21 +14,10 @@
 #include <vector>
 
 #include "fuzz/page_tree_comparison.h"
-#include "pdflib/file_source.h"
-#include "pdflib/page_tree_skim.h"
 #include "test_documents.h"
 
 namespace pdflibtest {
 namespace {
-
-// Whether the skim reads the page tree of `path` itself.
-bool Skims(const std::string& path) {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processFile(path.c_str());
-    auto source = pdflib::FileSource::Open(path);
-    return pdflib::PageTreeSkim::Read(pdf, *source) != nullptr;
-}
 
 // A document of `objects` (object 1 first, the catalog) after `before`,
 // with a cross-reference table whose offsets count from the header.
@@ -63,12 +53,11 @@ std::size_t PageCount(const std::string& path, const char* pagetree) {
     return static_cast<std::size_t>(lib.Number(doc, "length:pages"));
 }
 
-TEST(PageTreeSkim, AgreesWithTheWalkOrLeavesTheTreeToIt) {
+TEST(LazyPages, AgreeWithTheWalkOnHandWrittenTrees) {
     struct Case {
         const char* name;
         std::vector<std::string> objects;
         std::string before;
-        bool skims;
         std::size_t pages;
     } cases[] = {
         {"plain tree, inherited boxes",
@@ -80,7 +69,6 @@ TEST(PageTreeSkim, AgreesWithTheWalkOrLeavesTheTreeToIt) {
           "400] >>",
           "<< /Type /Page /Parent 4 0 R /MediaBox [0 0 200 300] >>"},
          "",
-         true,
          2},
         {"repeats, a loop, kids that are no pages",
          {kCatalog,
@@ -90,13 +78,11 @@ TEST(PageTreeSkim, AgreesWithTheWalkOrLeavesTheTreeToIt) {
           "<< /Type /Pages /Parent 2 0 R /Kids [3 0 R 4 0 R] >>",
           "(a text object)"},
          "",
-         true,
          3},
         {"a node known by its /Kids alone, a page by nothing",
          {kCatalog, "<< /Kids [3 0 R 4 0 R] >>", "<< /Parent 2 0 R >>",
           "<< /Type /Font /Kids [3 0 R] >>"},
          "",
-         true,
          2},
         {"strings, comments and nested values",
          {kCatalog, "<< /Type /Pages /Kids [3 0 R] >>",
@@ -104,99 +90,83 @@ TEST(PageTreeSkim, AgreesWithTheWalkOrLeavesTheTreeToIt) {
           "/Annots [<< /Rect [1 2.5 -3 .4] /Contents (a (nested\\) ) text) "
           ">>] /ID <48 65> /Flag true /None null /Ref 2 0 R >>"},
          "",
-         true,
          1},
         {"junk before the header",
          {kCatalog, "<< /Type /Pages /Kids [3 0 R 3 0 R] >>", kPage},
          "junk that viewers skip\n",
-         true,
          2},
         {"a page written inside its parent",
          {kCatalog, "<< /Type /Pages /Kids [3 0 R << /Type /Page >>] >>",
           kPage},
          "",
-         false,
          2},
         {"/Kids held in another object",
          {kCatalog, "<< /Type /Pages /Kids 4 0 R >>", kPage, "[3 0 R]"},
          "",
-         false,
          1},
         {"/Type held in another object",
          {kCatalog, "<< /Type 4 0 R /Kids [3 0 R] >>", kPage, "/Page"},
          "",
-         false,
          1},
         {"an escape in /Type",
          {kCatalog, "<< /Type /Pag#65s /Kids [3 0 R] >>", kPage},
          "",
-         false,
          1},
         {"an escape in a key",
          {kCatalog, "<< /Type /Pages /K#69ds [3 0 R] >>", kPage},
          "",
-         false,
          1},
         {"a missing kid (an unreadable page)",
          {kCatalog, "<< /Type /Pages /Kids [3 0 R 9 0 R] >>", kPage},
          "",
-         false,
          2},
         {"a kid that is null (an unreadable page)",
          {kCatalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>", kPage, "null"},
          "",
-         false,
          2},
         {"a kid that is a stream",
          {kCatalog, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>", kPage,
           "<< /Type /Page /Length 0 >>\nstream\n\nendstream"},
          "",
-         false,
          1},
         {"a key without a value",
          {kCatalog, "<< /Type /Pages /Kids [3 0 R] >>",
           "<< /Type /Page /Rotate >>"},
          "",
-         false,
          1},
         {"a word that is no keyword",
          {kCatalog, "<< /Type /Pages /Kids [3 0 R] >>",
           "<< /Type /Page /Odd word >>"},
          "",
-         false,
          1},
         {"a byte beyond ASCII in a name",
          {kCatalog, "<< /Type /Pages /Kids [3 0 R] >>",
           "<< /Type /Page /Caf\xc3\xa9 1 >>"},
          "",
-         false,
          1},
         {"/Type written twice",
          {kCatalog, "<< /Type /Pages /Type /Page /Kids [3 0 R] >>", kPage},
          "",
-         false,
          1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = ScratchPath("skim.pdf");
+        const std::string path = ScratchPath("lazy.pdf");
         WriteFile(path, Document(c.objects, c.before));
-        EXPECT_EQ(Skims(path), c.skims);
         EXPECT_EQ(pagetreecomparison::Compare(path), "");
-        EXPECT_EQ(PageCount(path, "skim"), c.pages);
+        EXPECT_EQ(PageCount(path, "lazy"), c.pages);
         EXPECT_EQ(PageCount(path, "walk"), c.pages);
     }
 }
 
-// Nodes and pages stored in object streams are read from the decoded
-// streams; a stream that does not decode leaves the tree to the walk.
-TEST(PageTreeSkim, ReadsObjectStreams) {
-    const std::string plain = ScratchPath("skim-plain.pdf");
+// Nodes and pages stored in object streams, and in one that does not
+// decode.
+TEST(LazyPages, AgreeWithTheWalkInObjectStreams) {
+    const std::string plain = ScratchPath("lazy-plain.pdf");
     WriteFile(plain, Document({kCatalog,
                                "<< /Type /Pages /Kids [3 0 R 3 0 R] >>",
                                kPage}));
-    ASSERT_TRUE(Skims(plain));
-    const std::string packed = ScratchPath("skim-packed.pdf");
+    const std::string packed = ScratchPath("lazy-packed.pdf");
     {
         QPDF pdf;
         pdf.processFile(plain.c_str());
@@ -204,9 +174,8 @@ TEST(PageTreeSkim, ReadsObjectStreams) {
         writer.setObjectStreamMode(qpdf_o_generate);
         writer.write();
     }
-    EXPECT_TRUE(Skims(packed));
     EXPECT_EQ(pagetreecomparison::Compare(packed), "");
-    EXPECT_EQ(PageCount(packed, "skim"), 2u);
+    EXPECT_EQ(PageCount(packed, "lazy"), 2u);
 
     // The same document with the object stream's Flate data garbled.
     std::string bytes = ReadFile(packed);
@@ -214,14 +183,14 @@ TEST(PageTreeSkim, ReadsObjectStreams) {
     ASSERT_NE(objects, std::string::npos);
     const std::size_t data = bytes.find("stream\n", objects) + 7;
     for (std::size_t i = data + 4; i < data + 24; ++i) bytes[i] = 'x';
-    const std::string broken = ScratchPath("skim-broken-streams.pdf");
+    const std::string broken = ScratchPath("lazy-broken-streams.pdf");
     WriteFile(broken, bytes);
     EXPECT_EQ(pagetreecomparison::Compare(broken), "");
 }
 
-// Forty nodes, each listing the next twice: the skim stops counting
+// Forty nodes, each listing the next twice: the lazy count stops counting
 // repeats where the walk does.
-TEST(PageTreeSkim, StopsAtTheWalksRepeatBound) {
+TEST(LazyPages, StopAtTheWalksRepeatBound) {
     std::vector<std::string> objects = {kCatalog};
     const int levels = 40;
     for (int n = 2; n < 2 + levels; ++n) {
@@ -230,22 +199,20 @@ TEST(PageTreeSkim, StopsAtTheWalksRepeatBound) {
                           "] >>");
     }
     objects.push_back("<< /Type /Page /MediaBox [0 0 10 10] >>");
-    const std::string path = ScratchPath("skim-shared-nodes.pdf");
+    const std::string path = ScratchPath("lazy-shared-nodes.pdf");
     WriteFile(path, Document(objects));
-    EXPECT_TRUE(Skims(path));
-    EXPECT_EQ(PageCount(path, "skim"), PageCount(path, "walk"));
+    EXPECT_EQ(PageCount(path, "lazy"), PageCount(path, "walk"));
 }
 
 // Trees drawn at random from a few objects: nodes with and without /Type,
 // pages, kids listed twice, loops, kids that are no objects, boxes to
-// inherit. Whatever the shape, the skim finds the walk's pages.
-TEST(PageTreeSkim, AgreesWithTheWalkOnRandomTrees) {
+// inherit. Whatever the shape, the lazy count finds the walk's pages.
+TEST(LazyPages, AgreeWithTheWalkOnRandomTrees) {
     std::uint32_t state = 12345;
     auto next = [&state](std::uint32_t below) {
         state = state * 1664525u + 1013904223u;
         return (state >> 8) % below;
     };
-    std::size_t skimmed = 0;
     for (int round = 0; round < 150; ++round) {
         const int objects = 3 + static_cast<int>(next(10));
         std::vector<std::string> bodies = {kCatalog};
@@ -280,17 +247,14 @@ TEST(PageTreeSkim, AgreesWithTheWalkOnRandomTrees) {
             bodies.push_back(body + ">>");
         }
         SCOPED_TRACE("round " + std::to_string(round));
-        const std::string path = ScratchPath("skim-random.pdf");
+        const std::string path = ScratchPath("lazy-random.pdf");
         WriteFile(path, Document(bodies));
-        if (Skims(path)) ++skimmed;
         EXPECT_EQ(pagetreecomparison::Compare(path), "");
     }
-    EXPECT_GT(skimmed, 100u);
 }
 
 // Every fixture and corpus document: the same pages either way.
-TEST(PageTreeSkim, AgreesWithTheWalkOnFixturesAndCorpus) {
-    std::size_t skimmed = 0;
+TEST(LazyPages, AgreeWithTheWalkOnFixturesAndCorpus) {
     std::size_t documents = 0;
     for (const char* folder : {QUILLON_FIXTURE_DIR, QUILLON_CORPUS_DIR}) {
         std::error_code error;
@@ -301,21 +265,15 @@ TEST(PageTreeSkim, AgreesWithTheWalkOnFixturesAndCorpus) {
             SCOPED_TRACE(path);
             ++documents;
             EXPECT_EQ(pagetreecomparison::Compare(path), "");
-            try {
-                if (Skims(path)) ++skimmed;
-            } catch (const std::exception&) {
-                // qpdf cannot open it: a damaged fixture.
-            }
         }
     }
     EXPECT_GT(documents, 20u);
-    EXPECT_GT(skimmed, 5u);
 }
 
-TEST(PageTreeSkim, OptionTakesWalkOrSkimOnly) {
+TEST(LazyPages, OptionTakesWalkOrLazyOnly) {
     Library lib;
-    EXPECT_THROW(PDF_set_option(lib, "pagetree=fast"), LibraryError);
-    PDF_set_option(lib, "pagetree=skim");
+    EXPECT_THROW(PDF_set_option(lib, "pagetree=skim"), LibraryError);
+    PDF_set_option(lib, "pagetree=lazy");
     PDF_set_option(lib, "pagetree=walk");
 }
 
