@@ -75,6 +75,7 @@ bool LongOptions::Parse(const char* argument) {
         bool LongOptions::*field;
     };
     static const Flag kFlags[] = {{"--json", &LongOptions::json},
+                                  {"--html", &LongOptions::html},
                                   {"--warnings", &LongOptions::warnings},
                                   {"--strict", &LongOptions::strict},
                                   {"--help", &LongOptions::help},

@@ -22,6 +22,7 @@ enum ReportSection : unsigned {
 
 struct LongOptions {
     bool json = false;
+    bool html = false;
     bool warnings = false;
     bool strict = false;
     bool help = false;

@@ -11,6 +11,7 @@
 #include "pdflib_binding/kal_pdflib.h"
 #include "pdflib_binding/kal_pdflib_exception.h"
 #include "platform/module_path.h"
+#include "tool/html_report_writer.h"
 #include "tool/json_report_writer.h"
 #include "tool/library_error_report.h"
 #include "tool/messages.h"
@@ -26,6 +27,8 @@ const char kBuiltForLibraryVersion[] = "9.3.1";
 const char kLegalNotice[] =
     " Copyright (c) 2026 the Quillon developers. All rights reserved.";
 const char kKeyFileName[] = "pdf_key.txt";
+// Exit code of options that exclude each other (255 on POSIX).
+constexpr std::int32_t kBadOptionCombination = -1;
 // Room for the executable's path as the system gives it, more than any
 // field holds.
 constexpr std::size_t kModulePathCapacity = 4096;
@@ -127,6 +130,8 @@ void Quillon::PrintHelp() const {
         "  -?                    the short usage text\n"
         "  --json                the report as JSON Lines, one object per "
         "report line\n"
+        "  --html                the report as one HTML page to look at in a "
+        "browser\n"
         "  --pages=RANGE         only these pages: 1-3,7,10-z (z last, rN "
         "Nth from the end, :odd, :even)\n"
         "  --sections=LIST       only these sections of file, encrypt, fonts, "
@@ -176,11 +181,14 @@ void Quillon::ReadPassword() {
 int Quillon::ReportWarnings() {
     // Not asked without the options, so that the library's log stays as
     // it was.
-    if (!longOptions.warnings && !longOptions.strict) return 0;
+    if (!longOptions.warnings && !longOptions.strict && !longOptions.html) {
+        return 0;
+    }
     PDF* object =
         currentLibrary != nullptr ? currentLibrary->GetHandle() : nullptr;
     if (object == nullptr) return 0;
     const int count = PDF_get_warning_count(object);
+    writer->WarningCount(count);
     if (!longOptions.warnings) return count;
     int shown = 0;
     const char* where = nullptr;
@@ -199,6 +207,11 @@ std::int32_t Quillon::Run() {
         PrintHelp();
         return 0;
     }
+    if (longOptions.json && longOptions.html) {
+        writer->ToolError("--json and --html: give one of them",
+                          kBadOptionCombination);
+        return kBadOptionCombination;
+    }
     if (longOptions.json) {
         writer.reset(new JsonReportWriter((displayFlags & HEX_DUMP) != 0));
     }
@@ -206,6 +219,12 @@ std::int32_t Quillon::Run() {
         PrintVersion();
         return 0;
     }
+    if (longOptions.html) writer.reset(new HtmlReportWriter());
+    // The page is closed however the run ends.
+    struct FinishWriter {
+        ReportWriter& writer;
+        ~FinishWriter() { writer.Finish(); }
+    } finishWriter{*writer};
 
     writer->Banner(kToolVersion, kBuiltForLibraryVersion, kLegalNotice);
     std::int32_t result = 0;

@@ -88,6 +88,12 @@ public:
     virtual void Warning(int number, const char* object, long long offset,
                          const char* message) = 0;
     virtual void WarningsNotKept(int count, int kept) = 0;
+    // How many warnings the library has about the document, for a writer
+    // that shows the count whether or not the warnings are listed.
+    virtual void WarningCount(int) {}
+
+    // The run is over: a writer whose output has an end writes it.
+    virtual void Finish() {}
 };
 
 #endif  // QUILLON_TOOL_REPORT_WRITER_H
