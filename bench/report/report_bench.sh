@@ -111,8 +111,8 @@ instructions() {
   awk '/^(summary|totals):/ { print $2; exit }' "$out"
 }
 
-header="%-22s %-8s %8s %8s %7s %7s %8s %8s %6s %7s"
-row="%-22s %-8s %8.3f %8.3f %7.2f %7.2f %8.1f %8.1f %6.2f %7.2f"
+header="%-27s %-8s %8s %8s %7s %7s %8s %8s %6s %7s"
+row="%-27s %-8s %8.3f %8.3f %7.2f %7.2f %8.1f %8.1f %6.2f %7.2f"
 columns=(document program 'cpu s' 'json s' 'cpu x' 'copy x' 'MiB' 'json MiB'
          'mem x' 'wall x')
 if [ "$callgrind" = yes ]; then
@@ -179,5 +179,5 @@ if [ "$callgrind" = yes ]; then
   echo
   echo "== $(basename "$bench_pdf"): quillon's instructions by function (inclusive)"
   callgrind_annotate --inclusive=yes "$work/callgrind.$(basename "$bench_pdf").0.out" \
-    2>/dev/null | head -30
+    2>/dev/null | head -45
 fi
