@@ -3,12 +3,16 @@
 // four embedded fonts (each with its descriptor, widths, font program and
 // ToUnicode map), links on every page (to named destinations and to web
 // addresses), a name tree of DESTS named destinations (50,000 by default,
-// each an indirect dictionary holding its destination, a hundred to a
-// leaf), an outline of
-// CHAPTERS chapters with their sections (5,000 items by default), and an
-// /Info dictionary.
+// a hundred to a leaf), an outline of 100 chapters with their sections
+// (5,000 items), and an /Info dictionary.
 //
-// Usage: make_manual_document OUTPUT [PAGES [DESTS]]
+// A destination is an indirect dictionary holding the destination array
+// (STYLE "dict", the default), or the indirect array itself, as TeX writes
+// it (STYLE "array"): the report then prints the destination's page, with
+// all that lies under it, under every name that points at it. 50,000 names
+// over 100 pages make that most of the report.
+//
+// Usage: make_manual_document OUTPUT [PAGES [DESTS [STYLE]]]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -70,12 +74,17 @@ int WriteFont(Writer& w, const std::string& baseFont) {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: make_manual_document OUTPUT [PAGES [DESTS]]\n");
+                     "usage: make_manual_document OUTPUT [PAGES [DESTS "
+                     "[dict|array]]]\n");
         return 2;
     }
     const int pages = argc > 2 ? std::atoi(argv[2]) : 1600;
     const int dests = argc > 3 ? std::atoi(argv[3]) : 50000;
-    if (pages < 1 || dests < 1) return 2;
+    const std::string style = argc > 4 ? argv[4] : "dict";
+    if (pages < 1 || dests < 1 || (style != "dict" && style != "array")) {
+        return 2;
+    }
+    const bool arrayDests = style == "array";
 
     Writer w;
     const int catalog = w.Reserve();
@@ -168,9 +177,10 @@ int main(int argc, char** argv) {
             const int page =
                 pageObjects[static_cast<std::size_t>(d) * pageObjects.size() /
                             static_cast<std::size_t>(dests)];
-            w.Object(dest, "<< /D [" + Ref(page) + " /XYZ 72 " +
-                               std::to_string(700 - d % 50 * 12) +
-                               " null] >>");
+            const std::string array = "[" + Ref(page) + " /XYZ 72 " +
+                                      std::to_string(700 - d % 50 * 12) +
+                                      " null]";
+            w.Object(dest, arrayDests ? array : "<< /D " + array + " >>");
             names += "(" + DestName(d) + ") " + Ref(dest) + " ";
         }
         const int leaf = w.Reserve();

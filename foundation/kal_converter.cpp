@@ -74,6 +74,14 @@ char16_t* KalConverter::Utf8ToWide(char16_t* wide, const char* utf8) {
 char* KalConverter::Utf8ToAnsi(const char* utf8) {
     if (utf8 == nullptr) return nullptr;
     const std::size_t length = std::strlen(utf8);
+    // Most texts of a report are ASCII names and numbers: those, and UTF-8
+    // that a UTF-8 code page keeps, are copied without the round trip
+    // through 16-bit text.
+    if (platform::ActiveCodePageKeeps(utf8, length)) {
+        char* result = KalAllocator::AllocateText(2 * length + 2);
+        std::memcpy(result, utf8, length);
+        return result;
+    }
     std::unique_ptr<char16_t[]> wide(new char16_t[length + 1]());
     Utf8ToWide(wide.get(), utf8);
     const std::string converted = platform::WideToActiveCodePage(wide.get());

@@ -2,6 +2,7 @@
 #ifndef QUILLON_PLATFORM_ANSI_TEXT_H
 #define QUILLON_PLATFORM_ANSI_TEXT_H
 
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -14,6 +15,13 @@ namespace platform {
 // become "?". Never fails: a code page that cannot be loaded gives the text
 // as UTF-8.
 std::string WideToActiveCodePage(const char16_t* wide);
+
+// True when the `length` bytes at `utf8`, decoded into 16-bit text and
+// converted by WideToActiveCodePage, come out as the same bytes, so that
+// the caller may copy them instead: ASCII in a code page that holds ASCII
+// as it is, and, in UTF-8, well-formed text with no combining mark to
+// compose. False only means the text must be converted.
+bool ActiveCodePageKeeps(const char* utf8, std::size_t length);
 
 }  // namespace platform
 

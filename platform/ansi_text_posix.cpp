@@ -3,7 +3,10 @@
 #include <unicode/ucnv.h>
 #include <unicode/unorm2.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,18 +34,67 @@ UConverter* OpenConverter(const char* name) {
     return converter;
 }
 
-// The converter of the active code page, kept open between calls and
-// reopened when the code page changes. An unknown name falls back to UTF-8.
-UConverter* ActiveConverter() {
-    static std::string openName;
-    static Converter converter;
+// Marks the ASCII characters that `converter` writes as that very byte.
+// Most code pages keep all of them; ICU's code page 932 trades three
+// control characters (0x1A, 0x1C, 0x7F) as IBM's does, and EBCDIC, UTF-16
+// or UTF-7 keep few or none.
+void FindKeptAscii(UConverter* converter, bool (&kept)[128]) {
+    kept[0] = false;
+    for (int c = 1; c < 128; ++c) {
+        const UChar unit = static_cast<UChar>(c);
+        char out[8];
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_resetFromUnicode(converter);
+        const int32_t written =
+            ucnv_fromUChars(converter, out, sizeof out, &unit, 1, &status);
+        kept[c] = U_SUCCESS(status) && written == 1 &&
+                  static_cast<unsigned char>(out[0]) == c;
+    }
+    ucnv_resetFromUnicode(converter);
+}
+
+// The active code page's converter and what it keeps as it stands, made
+// again when the code page changes. An unknown name falls back to UTF-8.
+struct ActiveCodePageState {
+    std::string name;
+    Converter converter;
+    bool keptAscii[128] = {};
+    bool keepsAllAscii = false;
+    bool isUtf8 = false;
+};
+
+const ActiveCodePageState& ActiveState() {
+    static ActiveCodePageState state;
     const std::string name = ActiveCodePage();
-    if (converter && name == openName) return converter.get();
+    if (state.converter && name == state.name) return state;
     UConverter* opened = OpenConverter(name.c_str());
     if (opened == nullptr) opened = OpenConverter("UTF-8");
-    converter.reset(opened);
-    openName = name;
-    return converter.get();
+    state.converter.reset(opened);
+    state.name = name;
+    if (opened != nullptr) {
+        FindKeptAscii(opened, state.keptAscii);
+    } else {
+        for (bool& kept : state.keptAscii) kept = false;
+    }
+    state.keepsAllAscii = true;
+    for (int c = 1; c < 128; ++c) {
+        state.keepsAllAscii = state.keepsAllAscii && state.keptAscii[c];
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const char* canonical =
+        opened != nullptr ? ucnv_getName(opened, &status) : nullptr;
+    state.isUtf8 = canonical != nullptr && U_SUCCESS(status) &&
+                   std::strcmp(canonical, "UTF-8") == 0;
+    return state;
+}
+
+UConverter* ActiveConverter() { return ActiveState().converter.get(); }
+
+// Eight bytes at once: true when none has its top bit set.
+bool AllAscii8(const unsigned char* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return (word & 0x8080808080808080u) == 0;
 }
 
 std::size_t WideLength(const char16_t* wide) {
@@ -96,6 +148,32 @@ std::u16string ComposeMarks(const char16_t* wide, std::size_t length) {
 }
 
 }  // namespace
+
+bool ActiveCodePageKeeps(const char* utf8, std::size_t length) {
+    const ActiveCodePageState& state = ActiveState();
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(utf8);
+    std::size_t i = 0;
+    if (state.keepsAllAscii) {
+        while (length - i >= 8 && AllAscii8(bytes + i)) i += 8;
+    }
+    for (; i < length && bytes[i] < 0x80; ++i) {
+        if (!state.keptAscii[bytes[i]]) return false;
+    }
+    if (i == length) return true;
+    if (!state.isUtf8) return false;
+
+    // Ill-formed UTF-8 is decoded leniently and may come out otherwise; a
+    // mark is composed with the character before it.
+    if (length > static_cast<std::size_t>(INT32_MAX)) return false;
+    const int32_t end = static_cast<int32_t>(length);
+    int32_t at = static_cast<int32_t>(i);
+    while (at < end) {
+        UChar32 c;
+        U8_NEXT(bytes, at, end, c);
+        if (c < 0 || u_getCombiningClass(c) != 0) return false;
+    }
+    return true;
+}
 
 std::string WideToActiveCodePage(const char16_t* wide) {
     if (wide == nullptr) return std::string();

@@ -24,4 +24,12 @@ std::string WideToActiveCodePage(const char16_t* wide) {
     return out;
 }
 
+bool ActiveCodePageKeeps(const char* utf8, std::size_t length) {
+    // Every ANSI code page holds ASCII as it is; other text is converted.
+    for (std::size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(utf8[i]) >= 0x80) return false;
+    }
+    return true;
+}
+
 }  // namespace platform

@@ -14,7 +14,13 @@ namespace platform {
 // (after ".", up to "@"); SJIS, Shift_JIS, CP932, Windows-31J and MS_Kanji
 // (any case, with or without '-' and '_') mean code page 932; no codeset,
 // C, POSIX or UTF-8 mean UTF-8. Windows: "windows-" and GetACP().
+// Decided at the first call and kept for the rest of the run.
 std::string ActiveCodePage();
+
+// Makes the next ActiveCodePage() decide again, from the locale as it is
+// then: for tests that change the locale variables within one process.
+// Windows's code page is the system's, fixed for the process.
+void ForgetActiveCodePage();
 
 }  // namespace platform
 

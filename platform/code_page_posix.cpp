@@ -19,6 +19,12 @@ std::string Folded(const std::string& name) {
     return folded;
 }
 
+// The decision of this run, or empty when none was made yet.
+std::string& Decided() {
+    static std::string decided;
+    return decided;
+}
+
 std::string LocaleCodeset() {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(variable);
@@ -34,9 +40,7 @@ std::string LocaleCodeset() {
     return "";
 }
 
-}  // namespace
-
-std::string ActiveCodePage() {
+std::string DecideCodePage() {
     const std::string codeset = LocaleCodeset();
     const std::string folded = Folded(codeset);
     if (folded == "SJIS" || folded == "SHIFTJIS" || folded == "CP932" ||
@@ -58,5 +62,16 @@ std::string ActiveCodePage() {
     ucnv_close(converter);
     return codeset;
 }
+
+}  // namespace
+
+std::string ActiveCodePage() {
+    // Every text of the report asks: the locale variables are read once.
+    std::string& decided = Decided();
+    if (decided.empty()) decided = DecideCodePage();
+    return decided;
+}
+
+void ForgetActiveCodePage() { Decided().clear(); }
 
 }  // namespace platform

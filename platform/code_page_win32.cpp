@@ -12,4 +12,6 @@ std::string ActiveCodePage() {
     return "windows-" + std::to_string(codePage);
 }
 
+void ForgetActiveCodePage() {}
+
 }  // namespace platform

@@ -1,32 +1,47 @@
 #!/usr/bin/env bash
-# report_bench.sh - wall time and peak memory of the full report (default
-# key list) against `qpdf --json` on the same files: the 5,000-page bench
-# document, a generated 1,600-page manual (text in four embedded fonts,
-# links on every page, 50,000 named destinations, an outline of 5,000
-# items) and a real document of the corpus. Run through the bench_report
-# target, or by hand:
+# report_bench.sh - CPU time (user+sys) and peak memory of the full report
+# (default key list) against qpdf on the same files, in alternating runs:
 #
 #   bench/report/report_bench.sh BUILD_DIR [--runs N] [--callgrind]
 #                                [--baseline QUILLON] [PDF...]
 #
-# Documents named after the options replace the corpus document. Each
-# figure is the best of N runs (3 by default). --baseline adds the time and
-# memory of another build of quillon (an earlier commit, say), measured in
-# the same run, and checks that it prints the same report. --callgrind adds
-# an instruction profile of one report of each document (valgrind),
-# written beside the bench document, to show where the time of the walk
-# goes.
+# The documents: four generated ones, then the PDFs named.
+#   bench-5000.pdf   5,000 pages, each with resources of its own
+#   manual-1600.pdf  a 1,600-page manual: text in four embedded fonts,
+#                    links on every page, 50,000 named destinations, an
+#                    outline of 5,000 items
+#   shared-5000.pdf  one corpus page (pdftex-news.pdf) 5,000 times, made by
+#                    qpdf --empty --pages: every page shares one resource
+#                    dictionary, printed again under each page
+#   dests-100.pdf    100 pages and 50,000 named destinations, each an array
+#                    as TeX writes it: the report prints a destination's
+#                    page under every name that points at it
+#
+# Each program (quillon, the --baseline build, and whatever the PROGRAMS
+# list below holds) runs in turn with the two peers, `qpdf --stream-data=
+# uncompress F /dev/null` (decodes every stream, writes nothing: the floor
+# for stream-heavy documents) and `qpdf --json F`, round after round
+# (bench/report/alternate.py): N counted rounds (5 by default) after one
+# that is not counted. Figures are medians; ratios are medians of the
+# round-by-round ratios. --callgrind adds each one's instruction count
+# (valgrind), the ratio against the same peers and the profile of
+# quillon's report of the first document.
+#
+# CPU time and instruction counts are the figures. Wall time is printed
+# for completeness only: on a shared, loaded machine it moves by 2-3x with
+# the load of others and is not a figure.
 set -euo pipefail
 
-build=${1:?usage: report_bench.sh BUILD_DIR [--runs N] [--callgrind] [--baseline QUILLON] [PDF...]}
+usage='usage: report_bench.sh BUILD_DIR [--runs N] [--callgrind] [--baseline QUILLON] [PDF...]'
+build=${1:?$usage}
 shift
-runs=3
+runs=5
 callgrind=no
 baseline=
 documents=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --runs) runs=$2; shift 2 ;;
+    --runs) runs=${2:?--runs needs a number}; shift 2 ;;
     --callgrind) callgrind=yes; shift ;;
     --baseline) baseline=${2:?--baseline needs a quillon executable}; shift 2 ;;
     -*) echo "report_bench: unknown option $1" >&2; exit 2 ;;
@@ -38,21 +53,45 @@ here=$(cd "$(dirname "$0")" && pwd)
 quillon="$build/tool/quillon"
 maker="$build/bench/make_bench_document"
 manual_maker="$build/bench/make_manual_document"
-corpus="$here/../../../shared/corpus/pdftex-outlines.pdf"
-[ -f "$corpus" ] || corpus=/work/shared/corpus/pdftex-outlines.pdf
-[ ${#documents[@]} -gt 0 ] || documents=("$corpus")
+corpus=${QUILLON_CORPUS_DIR:-$here/../../../shared/corpus}
 work="$build/bench/report"
 mkdir -p "$work"
 
-for tool in "$quillon" "$maker" "$manual_maker" /usr/bin/time $baseline; do
+# The programs measured, one line each: a label and the command to which
+# the document's path is appended. Another build (a Windows one under
+# wine, say) is one more pair here.
+labels=(quillon)
+commands=("$quillon")
+if [ -n "$baseline" ]; then
+  labels+=(before)
+  commands+=("$baseline")
+fi
+
+for tool in "$quillon" "$maker" "$manual_maker" /usr/bin/time /usr/bin/python3 $baseline; do
   [ -x "$tool" ] || { echo "report_bench: $tool is missing" >&2; exit 1; }
 done
 command -v qpdf >/dev/null || { echo "report_bench: qpdf is missing" >&2; exit 1; }
+if [ "$callgrind" = yes ] && ! command -v valgrind >/dev/null; then
+  echo "report_bench: --callgrind needs valgrind" >&2
+  exit 1
+fi
 
 bench_pdf="$work/bench-5000.pdf"
 [ -f "$bench_pdf" ] || "$maker" "$bench_pdf"
 manual_pdf="$work/manual-1600.pdf"
 [ -f "$manual_pdf" ] || "$manual_maker" "$manual_pdf"
+shared_pdf="$work/shared-5000.pdf"
+if [ ! -f "$shared_pdf" ]; then
+  page="$corpus/pdftex-news.pdf"
+  [ -f "$page" ] || { echo "report_bench: $page is missing" >&2; exit 1; }
+  # qpdf repeats a page that a range names again; it warns about the
+  # document's duplicated /Info keys and exits 3.
+  range=$(printf '1,%.0s' $(seq 5000))
+  qpdf --empty --pages "$page" "${range%,}" -- "$shared_pdf" \
+    2>/dev/null || [ $? -eq 3 ]
+fi
+dests_pdf="$work/dests-100.pdf"
+[ -f "$dests_pdf" ] || "$manual_maker" "$dests_pdf" 100 50000 array
 
 # The report must work before it is timed: a program that cannot open
 # documents yet would be measured failing fast.
@@ -63,68 +102,82 @@ if ! grep -q '^File information$' "$work/report.txt"; then
   exit 1
 fi
 
-# Best wall time (s) and peak resident memory (KiB) of N runs of a command.
-# The wall time comes from the shell's microsecond clock (time's own has
-# 10 ms steps, too coarse for a small document); the memory from time.
-measure() {
-  local best_time="" best_mem="" t m start
-  for _ in $(seq "$runs"); do
-    start=$EPOCHREALTIME
-    # qpdf ends with 3 after warnings; the figures count all the same.
-    # time then writes a line of its own first: the figures are the last.
-    /usr/bin/time -o "$work/time.txt" -f '%M' "$@" >/dev/null 2>&1 || true
-    t=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN{printf "%.4f", b - a}')
-    m=$(tail -1 "$work/time.txt")
-    if [ -z "$best_time" ] || awk "BEGIN{exit !($t < $best_time)}"; then best_time=$t; fi
-    if [ -z "$best_mem" ] || [ "$m" -lt "$best_mem" ]; then best_mem=$m; fi
-  done
-  echo "$best_time $best_mem"
+# Instructions that one run of a command executes (valgrind's callgrind).
+instructions() {
+  local out=$1
+  shift
+  valgrind --tool=callgrind --callgrind-out-file="$out" "$@" \
+    >/dev/null 2>&1 || true
+  awk '/^(summary|totals):/ { print $2; exit }' "$out"
 }
 
-if [ -n "$baseline" ]; then
-  printf '%-28s %9s %9s %9s %9s %9s %9s %7s %7s %7s %9s\n' document \
-    'before s' 'after s' 'qpdf s' 'before Mi' 'after Mi' 'qpdf Mi' \
-    'speedup' 'time x' 'mem x' 'lines'
-else
-  printf '%-28s %11s %11s %11s %11s %7s %7s %8s\n' document \
-    'quillon s' 'qpdf s' 'quillon MiB' 'qpdf MiB' 'time x' 'mem x' 'lines'
-fi
-for pdf in "$bench_pdf" "$manual_pdf" "${documents[@]}"; do
-  read -r qt qm < <(measure "$quillon" "$pdf")
-  read -r jt jm < <(measure qpdf --json "$pdf")
-  "$quillon" "$pdf" >"$work/report.txt" || true
-  lines=$(wc -l <"$work/report.txt")
-  if [ -n "$baseline" ]; then
-    read -r bt bm < <(measure "$baseline" "$pdf")
-    "$baseline" "$pdf" >"$work/report-before.txt" || true
-    same=" "
-    cmp -s "$work/report.txt" "$work/report-before.txt" || same="!"
-    awk -v name="$(basename "$pdf")" -v qt="$qt" -v qm="$qm" -v jt="$jt" \
-        -v jm="$jm" -v bt="$bt" -v bm="$bm" -v lines="$lines" -v same="$same" 'BEGIN {
-          printf "%-28s %9.3f %9.3f %9.3f %9.1f %9.1f %9.1f %7.2f %7.2f %7.2f %9d%s\n",
-                 name, bt, qt, jt, bm / 1024, qm / 1024, jm / 1024,
-                 (qt > 0 ? bt / qt : 0), (jt > 0 ? qt / jt : 0),
-                 (jm > 0 ? qm / jm : 0), lines, same }'
-  else
-    awk -v name="$(basename "$pdf")" -v qt="$qt" -v qm="$qm" -v jt="$jt" \
-        -v jm="$jm" -v lines="$lines" 'BEGIN {
-          printf "%-28s %11.3f %11.3f %11.1f %11.1f %7.2f %7.2f %8d\n",
-                 name, qt, jt, qm / 1024, jm / 1024,
-                 (jt > 0 ? qt / jt : 0), (jm > 0 ? qm / jm : 0), lines }'
-  fi
-done
-if [ -n "$baseline" ]; then
-  echo "(speedup: before / after; time x, mem x: after / qpdf --json;" \
-       "a '!' after the line count: the two builds printed different reports)"
-fi
-
+header="%-27s %-8s %8s %8s %7s %7s %8s %8s %6s %7s"
+row="%-27s %-8s %8.3f %8.3f %7.2f %7.2f %8.1f %8.1f %6.2f %7.2f"
+columns=(document program 'cpu s' 'json s' 'cpu x' 'copy x' 'MiB' 'json MiB'
+         'mem x' 'wall x')
 if [ "$callgrind" = yes ]; then
-  command -v valgrind >/dev/null || { echo "report_bench: valgrind is missing" >&2; exit 1; }
-  for pdf in "$bench_pdf" "$manual_pdf" "${documents[@]}"; do
-    out="$work/callgrind.$(basename "$pdf" .pdf).out"
-    valgrind --tool=callgrind --callgrind-out-file="$out" \
-      "$quillon" "$pdf" >/dev/null 2>&1
-    echo "== $(basename "$pdf"): instructions by function (inclusive)"
-    callgrind_annotate --inclusive=yes "$out" 2>/dev/null | head -30
+  header+=" %9s %7s %7s"
+  columns+=('Minstr' 'ins x' 'ins cx')
+fi
+header+=" %9s\n"
+columns+=(lines)
+# shellcheck disable=SC2059
+printf "$header" "${columns[@]}"
+
+for pdf in "$bench_pdf" "$manual_pdf" "$shared_pdf" "$dests_pdf" "${documents[@]}"; do
+  name=$(basename "$pdf")
+  rotation=()
+  for command in "${commands[@]}"; do
+    # shellcheck disable=SC2206
+    rotation+=(-- $command "$pdf")
   done
+  rotation+=(-- qpdf --stream-data=uncompress "$pdf" /dev/null -- qpdf --json "$pdf")
+  mapfile -t figures < <("$here/alternate.py" --runs "$runs" --peers 2 "${rotation[@]}")
+  # The last line is qpdf --json's own.
+  read -r json_cpu _ json_peak _ < <(echo "${figures[${#figures[@]}-1]}")
+  if [ "$callgrind" = yes ]; then
+    json_ins=$(instructions "$work/callgrind.json.out" qpdf --json "$pdf")
+    copy_ins=$(instructions "$work/callgrind.copy.out" \
+                 qpdf --stream-data=uncompress "$pdf" /dev/null)
+  fi
+  for i in "${!labels[@]}"; do
+    # shellcheck disable=SC2206
+    command=(${commands[$i]})
+    "${command[@]}" "$pdf" >"$work/report-$i.txt" 2>/dev/null || true
+    lines=$(wc -l <"$work/report-$i.txt")
+    mark=""
+    if [ "$i" -gt 0 ] && ! cmp -s "$work/report-0.txt" "$work/report-$i.txt"; then
+      mark="!"
+    fi
+    read -r cpu _ peak copy_cpu_x _ _ json_cpu_x json_wall_x json_mem_x \
+      < <(echo "${figures[$i]}")
+    # shellcheck disable=SC2059
+    printf "$row" "$name" "${labels[$i]}" "$cpu" "$json_cpu" "$json_cpu_x" \
+      "$copy_cpu_x" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')" \
+      "$(awk -v k="$json_peak" 'BEGIN { print k / 1024 }')" \
+      "$json_mem_x" "$json_wall_x"
+    if [ "$callgrind" = yes ]; then
+      out="$work/callgrind.$name.$i.out"
+      ins=$(instructions "$out" "${command[@]}" "$pdf")
+      awk -v i="$ins" -v j="$json_ins" -v c="$copy_ins" \
+        'BEGIN { printf " %9.1f %7.2f %7.2f", i / 1e6, i / j, i / c }'
+    fi
+    printf " %9d%s\n" "$lines" "$mark"
+  done
+done
+cat <<'EOF'
+(cpu: user+sys seconds, median of the rounds; json: qpdf --json; copy:
+qpdf --stream-data=uncompress F /dev/null, the floor for stream-heavy
+documents; x: program / peer, the median of round-by-round ratios; MiB:
+peak resident memory; wall x: for completeness only, as wall time on a
+loaded machine is not a figure; a '!' after the line count: this program
+printed another report than quillon)
+EOF
+if [ "$callgrind" = yes ]; then
+  echo "(Minstr: millions of instructions, callgrind; ins x: against qpdf"
+  echo "--json, ins cx: against the copy. Profiles: $work/callgrind.*.out)"
+  echo
+  echo "== $(basename "$bench_pdf"): quillon's instructions by function (inclusive)"
+  callgrind_annotate --inclusive=yes "$work/callgrind.$(basename "$bench_pdf").0.out" \
+    2>/dev/null | head -45
 fi

@@ -3,6 +3,8 @@
 // sequences.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -10,6 +12,8 @@
 
 #include "foundation/kal_allocator.h"
 #include "foundation/kal_converter.h"
+#include "platform/ansi_text.h"
+#include "platform/code_page.h"
 #include "tests/support/code_page_scope.h"
 
 namespace {
@@ -171,6 +175,126 @@ TEST(Utf8ToAnsi, UnknownCodePageGivesUtf8) {
     CodePageScope scope("xx_XX.NO-SUCH-CODESET");
     KalText ansi(KalConverter::Utf8ToAnsi("\xE3\x81\x82"));
     EXPECT_EQ(std::string(ansi.get()), "\xE3\x81\x82");
+}
+
+// What the conversion makes of `utf8` with no shortcut: its 16-bit text
+// through the platform's conversion, as the text that the result holds.
+// Text that needs no conversion is copied instead, and must come out as
+// this.
+std::string Converted(const std::string& utf8) {
+    std::vector<char16_t> wide(utf8.size() + 1);
+    KalConverter::Utf8ToWide(wide.data(), utf8.c_str());
+    return platform::WideToActiveCodePage(wide.data()).c_str();
+}
+
+std::string Ansi(const std::string& utf8) {
+    KalText ansi(KalConverter::Utf8ToAnsi(utf8.c_str()));
+    return ansi ? std::string(ansi.get()) : "<null>";
+}
+
+// Every byte from 1 to 127, in order.
+std::string AllAscii() {
+    std::string ascii;
+    for (int c = 1; c <= 127; ++c) ascii += static_cast<char>(c);
+    return ascii;
+}
+
+// Texts that could be copied as they stand and texts that only look as if
+// they could, in code pages that keep ASCII and in two that do not. The
+// code pages follow one another in one process, so a decision kept from
+// the one before would show.
+TEST(Utf8ToAnsi, TextCopiedAsItStandsComesOutAsConverted) {
+    const struct {
+        const char* name;
+        std::string utf8;
+    } texts[] = {
+        // ICU's code page 932 writes 0x1A, 0x1C and 0x7F otherwise.
+        {"every ASCII byte, backslash and tilde too", AllAscii()},
+        {"a control byte among letters", "ab\x1A" "cd"},
+        {"a name", "Helvetica-Bold"},
+        {"longer than a word, then kana",
+         "abcdefghijklmnop\xE3\x81\x82"},
+        {"precomposed letter", "caf\xC3\xA9"},
+        {"letter and combining acute", "cafe\xCC\x81"},
+        {"kana and combining voiced mark", "\xE3\x81\x8B\xE3\x82\x99"},
+        {"mark first", "\xCC\x81" "a"},
+        {"compatibility ideograph", "\xEF\xA8\x91"},
+        {"conjoining jamo", "\xE1\x84\x80\xE1\x85\xA1"},
+        {"beyond the BMP", "\xF0\x9F\x98\x80"},
+        {"noncharacter", "\xEF\xBF\xBE"},
+        {"stray continuation byte", "\xA9" "A"},
+        {"overlong slash", "\xC0\xAF"},
+        {"overlong three-byte form", "\xE0\x80\xAF"},
+        {"surrogate", "\xED\xA0\x80"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+        {"five-byte form", "\xF8\x88\x80\x80\x80"},
+        {"cut short", "ab\xE3\x81"},
+        {"continuation bits not checked", "\xC3\x29"},
+        {"Shift-JIS bytes, not UTF-8", "\x82\xA0"},
+    };
+    const char* const codePages[] = {
+        "C.UTF-8", "ja_JP.SJIS", "zh_CN.GB18030", "en_US.ISO-8859-1",
+        "xx_XX.IBM037",  // EBCDIC: no ASCII byte stays as it is
+        "xx_XX.UTF-7",  // "+" is written "+-"
+    };
+    for (const char* lang : codePages) {
+        CodePageScope scope(lang);
+        for (const auto& t : texts) {
+            SCOPED_TRACE(std::string(lang) + ": " + t.name);
+            EXPECT_EQ(Ansi(t.utf8), Converted(t.utf8));
+        }
+    }
+    {
+        // The last two would show nothing if ASCII stayed as it is there.
+        CodePageScope scope("xx_XX.IBM037");
+        EXPECT_EQ(Ansi("A"), "\xC1");
+    }
+}
+
+// Each character after a letter, in UTF-8, where the most text may be
+// copied: a mark that is composed, a character that the decoder reads
+// otherwise, or one that the conversion writes otherwise would differ.
+// Every character of the planes that hold marks, surrogates included, and
+// a sample of the rest up to U+10FFFF.
+TEST(Utf8ToAnsi, EveryCharacterComesOutAsConvertedInUtf8) {
+    CodePageScope scope("C.UTF-8");
+    int differing = 0;
+    for (std::uint32_t c = 0x80; c <= 0x10FFFF && differing < 10;
+         c += c < 0x20000 ? 1 : 0x101) {
+        std::string utf8 = "a";
+        if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (c >> 18));
+            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        KalText ansi(KalConverter::Utf8ToAnsi(utf8.c_str()));
+        const std::string converted = Converted(utf8);
+        if (converted != ansi.get()) {
+            ++differing;
+            ADD_FAILURE() << "U+" << std::hex << c;
+        }
+    }
+}
+
+// The code page is decided at the first conversion and kept: the locale
+// variables are not read again for each text, until the decision is
+// forgotten.
+TEST(Utf8ToAnsi, CodePageIsDecidedOncePerRun) {
+    CodePageScope scope("C.UTF-8");
+    const std::string kana = "\xE3\x81\x82";
+    EXPECT_EQ(Ansi(kana), kana);
+    setenv("LANG", "ja_JP.SJIS", 1);  // the scope restores it
+    EXPECT_EQ(Ansi(kana), kana);
+    EXPECT_EQ(platform::ActiveCodePage(), "UTF-8");
+    platform::ForgetActiveCodePage();
+    EXPECT_EQ(Ansi(kana), "\x82\xA0");
+    EXPECT_EQ(Ansi("Font"), "Font");
 }
 
 }  // namespace

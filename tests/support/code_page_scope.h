@@ -1,5 +1,6 @@
 // code_page_scope.h - sets the locale variables that choose the active code
-// page for the length of a scope, and restores them after.
+// page for the length of a scope, and restores them after; the code page is
+// decided again on entry and on exit.
 #ifndef QUILLON_TESTS_BINDING_CODE_PAGE_SCOPE_H
 #define QUILLON_TESTS_BINDING_CODE_PAGE_SCOPE_H
 
@@ -7,6 +8,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/code_page.h"
 
 class CodePageScope {
 public:
@@ -17,6 +20,7 @@ public:
             unsetenv(name);
         }
         setenv("LANG", lang, 1);
+        platform::ForgetActiveCodePage();
     }
     ~CodePageScope() {
         for (const auto& [name, value] : saved) {
@@ -26,6 +30,7 @@ public:
                 setenv(name.c_str(), value.c_str(), 1);
             }
         }
+        platform::ForgetActiveCodePage();
     }
     CodePageScope(const CodePageScope&) = delete;
     CodePageScope& operator=(const CodePageScope&) = delete;
