@@ -28,6 +28,42 @@ std::wstring OneUnitPerMissingCharacter(const char16_t* wide, UINT codePage) {
     return out;
 }
 
+// Combining marks: the blocks whose characters follow a base (diacritics,
+// the kana voicing marks, marks for symbols, half marks).
+bool IsCombiningMark(wchar_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+           (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+           c == 0x3099 || c == 0x309A || (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+// Composes each base character with the combining marks after it (NFC of
+// that cluster alone); text without marks stays exactly as it is, so that
+// singletons such as the CJK compatibility ideographs keep their codes.
+std::wstring ComposeMarks(const std::wstring& text) {
+    std::wstring out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t start = i++;
+        while (i < text.size() && IsCombiningMark(text[i])) ++i;
+        const int length = static_cast<int>(i - start);
+        if (length == 1) {
+            out += text[start];
+            continue;
+        }
+        wchar_t composed[64];
+        const int written =
+            length < 32 ? NormalizeString(NormalizationC, text.data() + start,
+                                          length, composed, 64)
+                        : 0;
+        if (written > 0) {
+            out.append(composed, static_cast<std::size_t>(written));
+        } else {
+            out.append(text, start, static_cast<std::size_t>(length));
+        }
+    }
+    return out;
+}
+
 // Code page 932's substitutes for the characters it lacks: the ones the
 // POSIX build's converter (ICU's windows-932 fallbacks) gives, so that both
 // systems write the same bytes. The system's own best-fit table is larger
@@ -110,7 +146,7 @@ void AppendConverted(UINT codePage, DWORD flags, const wchar_t* text,
 // Code page 932: the system's table where it holds the character, the
 // substitutes above where it does not, else "?".
 std::string To932(const std::wstring& text) {
-    const DWORD flags = WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS;
+    const DWORD flags = WC_NO_BEST_FIT_CHARS;
     std::string out;
     std::size_t runStart = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -131,7 +167,7 @@ std::string To932(const std::wstring& text) {
 std::string WideToActiveCodePage(const char16_t* wide) {
     if (wide == nullptr) return std::string();
     const std::wstring text = OneUnitPerMissingCharacter(wide, GetACP());
-    if (GetACP() == 932) return To932(text);
+    if (GetACP() == 932) return To932(ComposeMarks(text));
     const LPCWCH source = text.c_str();
     // WC_COMPOSITECHECK is refused for UTF-8; that code page takes no
     // flags.
