@@ -14,14 +14,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 arch=i686
 objdump -f "$windows_exe" 2>/dev/null | grep -q x86-64 && arch=x86_64
 source "$here/wine-env.sh" "$arch"
-trap wine_down EXIT
 wine_up
 
-# measure COMMAND...: "cpu-seconds peak-kib" of one run, output dropped.
+# measure COMMAND...: "cpu-seconds peak-kib" of one run.
+figures=$(mktemp)
+report=$(mktemp)
+trap 'wine_down; rm -f "$figures" "$report"' EXIT
+# The report goes to a file: the C runtime of Windows writes to a character
+# device (NUL, /dev/null under wine) unbuffered, a system call a line.
 measure() {
-  local figures
-  figures=$( { /usr/bin/time -f '%U %S %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
-  awk '{ printf "%.2f %d\n", $1 + $2, $3 }' <<<"$figures"
+  /usr/bin/time -o "$figures" -f '%U %S %M' "$@" >"$report" 2>&1 || true
+  awk '{ printf "%.2f %d\n", $1 + $2, $3 }' "$figures"
 }
 best_linux_cpu=; best_linux_mem=; best_windows_cpu=; best_windows_mem=
 for ((run = 0; run < runs; run++)); do

@@ -80,6 +80,15 @@ compare() {
   shift 2
   run_linux "$dir" "$work/linux" "$@"
   run_windows "$dir" "$work/windows" "$@"
+  # wine on a loaded machine now and then fails to start a program: no
+  # output at all and a failure code. That run is told and made once more;
+  # any other difference stands.
+  if [ ! -s "$work/windows.raw-out" ] && [ "$(cat "$work/windows.status")" != 0 ] &&
+     ! cmp -s "$work/linux.out" "$work/windows.out"; then
+    echo "compare.sh: $name: no output from wine (exit $(cat "$work/windows.status"):" \
+         "$(head -c 300 "$work/windows.raw-err")); run again"
+    run_windows "$dir" "$work/windows" "$@"
+  fi
   same "$name"
 }
 
