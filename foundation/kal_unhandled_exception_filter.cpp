@@ -22,7 +22,7 @@ KalUnhandledExceptionFilter::~KalUnhandledExceptionFilter() {
 char* KalUnhandledExceptionFilter::FormatReport(
     char* buffer, const EXCEPTION_POINTERS* info) const {
     const auto& record = *info->ExceptionRecord;
-    const auto& context = *info->ContextRecord;
+    const auto& context = platform::X86RegistersOf(*info->ContextRecord);
     // The fault address is the context's code segment and instruction
     // pointer, not the record's address field. Every value is a 32-bit
     // register; with 8 and 4 digits at least, the text needs 269 to 297

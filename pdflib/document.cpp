@@ -17,6 +17,7 @@
 #include "pdflib/pdflib.h"
 #include "pdflib/text.h"
 #include "pdflib/version.h"
+#include "platform/file_open.h"
 
 namespace pdflib {
 
@@ -131,14 +132,15 @@ std::unique_ptr<Document> Document::Open(const std::string& name,
     // A name in the file system's bytes need not read in any code page to
     // name a file; only its display form is converted. Messages quote the
     // name as given (Quote shows every byte beyond ASCII as \xNN).
-    const std::string native = nameIsNative ? name : NativeFileName(name);
+    const std::string native =
+        nameIsNative ? FileSystemName(name) : NativeFileName(name);
     const std::string utf8Name = nameIsNative ? FileNameForDisplay(name) : name;
     std::unique_ptr<Document> doc(new Document(log, warnings));
     doc->fileName_ = utf8Name;
     doc->nativeName_ = native;
 
     errno = 0;
-    doc->file_.reset(std::fopen(native.c_str(), "rb"));
+    doc->file_.reset(platform::OpenFile(native.c_str(), "rb"));
     if (!doc->file_) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR) {

@@ -1,12 +1,17 @@
 #include "pdflib/file_name.h"
 
-#include "pdflib/code_page_conversion.h"
 #include "pdflib/errors.h"
 #include "pdflib/pdflib.h"
 #include "pdflib/text.h"
 #include "platform/code_page.h"
+#include "platform/code_page_conversion.h"
+#include "platform/file_open.h"
 
 namespace pdflib {
+
+using platform::FromUtf8;
+using platform::IsUtf8Name;
+using platform::ToCodePoints;
 
 std::string NativeFileName(const std::string& utf8) {
     if (!IsValidUtf8(utf8)) {
@@ -17,6 +22,8 @@ std::string NativeFileName(const std::string& utf8) {
         Raise(PDF_ValueError, PDF_E_FILE_NAME,
               "The file name " + Quote(utf8) + " holds a NUL byte");
     }
+    // Windows opens the UTF-8 name itself, through its wide-character calls.
+    if (platform::FileNamesAreUtf8()) return utf8;
     const std::string codePage = platform::ActiveCodePage();
     std::string native;
     if (!FromUtf8(utf8, codePage, native)) {
@@ -25,6 +32,10 @@ std::string NativeFileName(const std::string& utf8) {
                   " cannot be written in the code page " + codePage);
     }
     return native;
+}
+
+std::string FileSystemName(const std::string& codePageBytes) {
+    return platform::FileNameFromCodePage(codePageBytes);
 }
 
 bool FileNameFormatIsNative(const std::string& value) {

@@ -7,10 +7,16 @@
 
 namespace pdflib {
 
-// The UTF-8 name in the active code page's bytes. Raises a value error
-// (PDF_E_FILE_NAME) when the name is not UTF-8 or has a character the code
-// page cannot hold.
+// The UTF-8 name in the file system's form (platform/file_open.h): the
+// active code page's bytes, or on Windows the UTF-8 name itself. Raises a
+// value error (PDF_E_FILE_NAME) when the name is not UTF-8 or has a
+// character the code page cannot hold.
 std::string NativeFileName(const std::string& utf8);
+
+// A name in the active code page's bytes (the open option
+// filenameformat=native) in the file system's form: the bytes as they are,
+// or on Windows their UTF-8, naming the file the ANSI calls would open.
+std::string FileSystemName(const std::string& codePageBytes);
 
 // The value of the document open's option filenameformat: "utf8" (the
 // default: the name is UTF-8, converted for the file system) or "native"

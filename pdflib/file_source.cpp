@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/file_open.h"
+
 namespace pdflib {
 
 namespace {
@@ -28,7 +30,7 @@ FileSource::FileSource(std::FILE* file, std::string name)
 }
 
 std::shared_ptr<FileSource> FileSource::Open(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
     if (file == nullptr) {
         throw std::runtime_error(path + ": cannot open the file");
     }

@@ -2,13 +2,17 @@
 
 #include <cstring>
 
-#include "pdflib/code_page_conversion.h"
 #include "pdflib/errors.h"
 #include "pdflib/option_list.h"
 #include "pdflib/pdflib.h"
 #include "pdflib/text.h"
+#include "platform/code_page_conversion.h"
 
 namespace pdflib {
+
+using platform::IsKnownCodePage;
+using platform::IsUtf8Name;
+using platform::ToCodePoints;
 
 namespace {
 

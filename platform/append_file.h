@@ -27,7 +27,8 @@ public:
     }
     ~AppendFile() { Close(); }
 
-    // Opens `path` (in the file system's encoding), created when missing.
+    // Opens `path` (in the file system's form, see file_open.h), created
+    // when missing.
     // False, with the system's reason in `why`, when it cannot be opened;
     // a file already open is closed first in every case.
     bool Open(const std::string& path, std::string& why);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/wide_text_win32.h"
+
 namespace platform {
 
 namespace {
@@ -26,7 +28,13 @@ bool AppendFile::Open(const std::string& path, std::string& why) {
     Close();
     // FILE_APPEND_DATA alone: every write lands at the end of the file,
     // whoever else writes to it.
-    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA,
+    // The name is in the file system's form (file_open.h): UTF-8.
+    std::wstring wide;
+    if (!Utf8ToWide(path, wide)) {
+        why = "the name is not UTF-8";
+        return false;
+    }
+    HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

@@ -29,6 +29,27 @@
 static_assert(std::is_same<platform::FilterDisposition, LONG>::value,
               "the filter's disposition is the system's LONG");
 
+#ifdef _WIN64
+namespace platform {
+// The 32-bit x86 registers under their x86 names: the low 32 bits of the
+// x86-64 machine's.
+struct X86Registers {
+    DWORD SegGs, SegFs, SegEs, SegDs, Edi, Esi, Ebx, Edx, Ecx, Eax, Ebp, Eip,
+        SegCs, EFlags, Esp, SegSs;
+};
+inline X86Registers X86RegistersOf(const CONTEXT& c) {
+    const auto low = [](DWORD64 value) { return static_cast<DWORD>(value); };
+    return {c.SegGs,      c.SegFs,      c.SegEs,      c.SegDs,
+            low(c.Rdi),   low(c.Rsi),   low(c.Rbx),   low(c.Rdx),
+            low(c.Rcx),   low(c.Rax),   low(c.Rbp),   low(c.Rip),
+            c.SegCs,      c.EFlags,     low(c.Rsp),   c.SegSs};
+}
+}  // namespace platform
+#define QUILLON_X86_CONTEXT_IS_SYSTEMS 0
+#else
+#define QUILLON_X86_CONTEXT_IS_SYSTEMS 1
+#endif
+
 #else  // POSIX
 
 #include <cstdint>
@@ -89,6 +110,16 @@ struct EXCEPTION_POINTERS {
     CONTEXT* ContextRecord;
 };
 
+#define QUILLON_X86_CONTEXT_IS_SYSTEMS 1
+
+#endif
+
+#if QUILLON_X86_CONTEXT_IS_SYSTEMS
+namespace platform {
+// The 32-bit x86 registers under their x86 names: the context itself.
+using X86Registers = CONTEXT;
+inline const X86Registers& X86RegistersOf(const CONTEXT& c) { return c; }
+}  // namespace platform
 #endif
 
 #endif  // QUILLON_PLATFORM_CRASH_RECORDS_H

@@ -1,5 +1,6 @@
 #include "platform/standard_streams.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include <io.h>
@@ -9,9 +10,14 @@ namespace platform {
 namespace {
 
 // True when `stream` has no file behind it; it then writes to (or reads
-// from) the null device.
+// from) the null device. A program started without a handle gets either no
+// descriptor (-2) or a descriptor without a handle behind it.
 bool FillWithNull(std::FILE* stream, const char* mode) {
-    if (_fileno(stream) >= 0) return false;
+    const int descriptor = _fileno(stream);
+    if (descriptor >= 0) {
+        const intptr_t handle = _get_osfhandle(descriptor);
+        if (handle != -1 && handle != -2 && handle != 0) return false;
+    }
     std::freopen("NUL", mode, stream);
     return true;
 }

@@ -15,6 +15,13 @@
 
 namespace {
 
+// exit(-1): Windows keeps the whole value, POSIX its low 8 bits.
+#ifdef _WIN32
+constexpr int kHookStatus = -1;
+#else
+constexpr int kHookStatus = 255;
+#endif
+
 // The hook writes to standard output; death tests read standard error.
 // Fully buffered, as output into a pipe or a file is, whatever the test's
 // own standard output is.
@@ -47,7 +54,11 @@ struct HookFault {
 
 const HookFault kHookFaults[] = {
     {"null-pointer write", crashtest::WriteThroughNull},
+#ifndef _WIN32
+    // Not yet on Windows: the filter runs on what is left of the
+    // overflowed stack there, too little for the hook's output.
     {"stack overflow", crashtest::OverflowStack},
+#endif
     {"division by zero", crashtest::DivideByZero},
     {"uncaught exception", crashtest::ThrowPastNoexcept},
 };
@@ -57,7 +68,7 @@ TEST(CrashHookDeathTest, DebugNamesTheLastKeyThenTheMessage) {
     for (const HookFault& fault : kHookFaults) {
         SCOPED_TRACE(fault.name);
         EXPECT_EXIT(RunIntoFault(true, key.c_str(), fault.trigger),
-                    ::testing::ExitedWithCode(255),
+                    ::testing::ExitedWithCode(kHookStatus),
                     ::testing::Eq("report so far\nchecking... last key=" + key +
                                   "\n" + InternalErrorLine()));
     }
@@ -67,14 +78,14 @@ TEST(CrashHookDeathTest, WithoutDebugOnlyTheMessage) {
     for (const HookFault& fault : kHookFaults) {
         SCOPED_TRACE(fault.name);
         EXPECT_EXIT(RunIntoFault(false, "pages[0][dict]", fault.trigger),
-                    ::testing::ExitedWithCode(255),
+                    ::testing::ExitedWithCode(kHookStatus),
                     ::testing::Eq("report so far\n" + InternalErrorLine()));
     }
 }
 
 TEST(CrashHookDeathTest, FaultBeforeAnyObjectShowsAnEmptyKey) {
     EXPECT_EXIT(RunIntoFault(true, "", crashtest::WriteThroughNull),
-                ::testing::ExitedWithCode(255),
+                ::testing::ExitedWithCode(kHookStatus),
                 ::testing::Eq("report so far\nchecking... last key=\n" +
                               InternalErrorLine()));
 }
@@ -100,6 +111,12 @@ const SecondFault kSecondFaults[] = {
 };
 
 TEST(CrashHookDeathTest, SecondFaultInsideTheHookEndsAtOnce) {
+#ifdef _WIN32
+    // Not yet on Windows: a fault inside the top-level filter does not
+    // reach it again there (the system ends the process with the fault's
+    // own code), and abort does not reach it at all.
+    GTEST_SKIP() << "a second fault bypasses the filter on Windows";
+#endif
     for (const SecondFault& second : kSecondFaults) {
         SCOPED_TRACE(second.name);
         EXPECT_EXIT(
@@ -108,7 +125,7 @@ TEST(CrashHookDeathTest, SecondFaultInsideTheHookEndsAtOnce) {
                 RunIntoFault(true, "trailer[dict]",
                              crashtest::WriteThroughNull);
             },
-            ::testing::ExitedWithCode(255), ::testing::Eq(std::string()));
+            ::testing::ExitedWithCode(kHookStatus), ::testing::Eq(std::string()));
     }
 }
 

@@ -22,7 +22,7 @@ class CopyBoundedTest : public ::testing::TestWithParam<BoundedCase> {};
 
 TEST_P(CopyBoundedTest, KeepsWholeCharactersThatFit) {
     const BoundedCase& c = GetParam();
-    CodePageScope codePage(c.lang);
+    CODE_PAGE_OR_SKIP(codePage, c.lang);
     // Guard bytes around the field catch a write past its capacity.
     std::string field(c.capacity + 2, '\x7e');
     char* dest = field.data() + 1;
@@ -75,7 +75,7 @@ TEST(CopyBounded, TheToolsFieldsTakeAt255Bytes) {
     } systems[] = {{kShiftJis, "\x83\x65"}, {kUtf8, "\xe3\x83\x86"}};
     for (const auto& system : systems) {
         SCOPED_TRACE(system.lang);
-        CodePageScope codePage(system.lang);
+        CODE_PAGE_OR_NEXT(codePage, system.lang);
         char field[256];
         const std::string exact =
             std::string(255 - system.character.size(), 'x') + system.character;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "test_documents.h"
+#include "tests/support/code_page_scope.h"
 
 namespace pdflibtest {
 namespace {
@@ -123,6 +124,8 @@ TEST(Document, FileNamesWithABomAndAnExplicitLength) {
 // included, whether or not it reads as UTF-8; its filename value marks
 // each byte that does not read.
 TEST(Document, NativeFileNamesOpenByTheirBytes) {
+    // The cases are the bytes of a UTF-8 system, where qpdf writes them.
+    CODE_PAGE_OR_SKIP(scope, "C.UTF-8");
     const struct {
         std::string name;
         std::string shown;
@@ -185,6 +188,9 @@ TEST(Document, FilePseudoObjects) {
 }
 
 TEST(Document, LinearizedFileIsSeenAsSuch) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the qpdf program that makes the document is Linux's";
+#endif
     const std::string plain = MakeDocument(ScratchPath("plain.pdf"), "q Q");
     const std::string linearized = ScratchPath("linearized.pdf");
     ASSERT_EQ(

@@ -84,6 +84,9 @@ Matched QpdfMatched(const std::string& file, const std::string& password) {
 // password when none is given). `user`: opened with the user password, or
 // the user password is empty; an empty owner password is neither.
 TEST(Encryption, EmptyPasswordsAreToldApart) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the qpdf program that makes the documents is Linux's";
+#endif
     struct Case {
         const char* user;
         const char* owner;

@@ -33,6 +33,9 @@ TEST(Log, LinesShowControlBytesAsHex) {
 }
 
 TEST(Log, LostLinesAreToldWhenTheLogIsClosed) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no full device to lose the lines in";
+#endif
     Library lib;
     PDF_set_option(lib, "logging={filename=/dev/full}");
     PDF_set_option(lib, "SearchPath={/one}");

@@ -163,6 +163,8 @@ TEST_F(DocumentTest, OpenPassesNameAndPasswordAsData) {
         {"longer than the old fixed list", longPassword.c_str(),
          "password={" + longPassword + "}"},
     };
+    // The password goes through UTF-8 as it is on a UTF-8 system.
+    CODE_PAGE_OR_SKIP(scope, "C.UTF-8");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string password = c.password != nullptr ? c.password : "";
@@ -185,7 +187,7 @@ TEST_F(DocumentTest, OpenPassesNameAndPasswordAsData) {
 // as UTF-8; a name that does not read in the code page is handed over as
 // the file system's own bytes.
 TEST_F(DocumentTest, PasswordAndUnreadableNameOnA932System) {
-    CodePageScope scope("ja_JP.SJIS");
+    CODE_PAGE_OR_SKIP(scope, "ja_JP.SJIS");
     const std::string utf8Password = "\xE6\x97\xA5";  // 日
     state().documents["doc.pdf"] = utf8Password;
     {
@@ -209,7 +211,7 @@ TEST_F(DocumentTest, FileNameIsReadInTheActiveCodePage) {
     const std::string utf8Name = "\xE6\x97\xA5\xE6\x9C\xAC.pdf";  // 日本.pdf
     state().documents[utf8Name] = "";
     {
-        CodePageScope scope("ja_JP.SJIS");
+        CODE_PAGE_OR_SKIP(scope, "ja_JP.SJIS");
         KalPDFlibPdi document("\x93\xFA\x96\x7B.pdf", nullptr);
         EXPECT_EQ(CallsOf("PDF_convert_to_unicode").at(0),
                   "cp932 | outputformat=utf8 bom=optimize");
@@ -217,7 +219,7 @@ TEST_F(DocumentTest, FileNameIsReadInTheActiveCodePage) {
     }
     state().calls.clear();
     {
-        CodePageScope scope("C.UTF-8");
+        CODE_PAGE_OR_SKIP(scope, "C.UTF-8");
         KalPDFlibPdi document(utf8Name.c_str(), nullptr);
         EXPECT_EQ(CallsOf("PDF_convert_to_unicode").at(0),
                   "utf8 | outputformat=utf8 bom=optimize");
@@ -276,7 +278,7 @@ TEST_F(DocumentTest, GettersAnswerOnlyForTheirTypes) {
 TEST_F(DocumentTest, TextComesInTheActiveCodePage) {
     KalPDFlibPdi document("doc.pdf", nullptr);
     {
-        CodePageScope scope("ja_JP.SJIS");
+        CODE_PAGE_OR_SKIP(scope, "ja_JP.SJIS");
         EXPECT_EQ(KalText(document.GetString("/Info/Title")).get(),
                   std::string("\x82\xA0 title"));
         int length = 0;
@@ -284,7 +286,7 @@ TEST_F(DocumentTest, TextComesInTheActiveCodePage) {
                   std::string("\x82\xA0"));
         EXPECT_EQ(length, 3);  // the raw count, not the text's
     }
-    CodePageScope scope("C.UTF-8");
+    CODE_PAGE_OR_SKIP(scope, "C.UTF-8");
     int length = 0;
     // The text ends at the stream's first NUL; the count stays raw.
     EXPECT_EQ(KalText(document.GetStream(&length, "pages[0]/Contents")).get(),
@@ -334,7 +336,7 @@ TEST_F(DocumentTest, StreamPastTheTextLimitIsJudgedNotConverted) {
         {"only a mark", 2, nullptr, false},
         {"empty stream", 0, nullptr, false},
     };
-    CodePageScope scope("C.UTF-8");
+    CODE_PAGE_OR_SKIP(scope, "C.UTF-8");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.limit));
         state().calls.clear();
@@ -381,7 +383,7 @@ TEST_F(DocumentTest, KeyListingPassesThroughUnconverted) {
     damaged->failKeys = true;
     d.SetRoot("damaged", damaged);
     KalPDFlibPdi document("doc.pdf", nullptr);
-    CodePageScope scope("ja_JP.SJIS");
+    CODE_PAGE_OR_SKIP(scope, "ja_JP.SJIS");
     int count = 0;
     EXPECT_STREQ(document.GetKeys("listed", &count), "/A#2FB/Type/\xE9t\xE9");
     EXPECT_EQ(count, 3);

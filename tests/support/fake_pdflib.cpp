@@ -1,9 +1,6 @@
 // The test double of the PDF library's C interface.
 #include "tests/support/fake_pdflib.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/ustring.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +8,7 @@
 #include <string>
 
 #include "pdflib_binding/kal_pdflib_pdi.h"
+#include "platform/code_page_conversion.h"
 
 struct PDF_s {
     PDF_error_handler handler = nullptr;
@@ -297,26 +295,30 @@ std::string StreamData(const Object* object, int* length) {
 // (`known` false) or the input does not read in it.
 bool Convert(const std::string& format, const std::string& input,
              std::string* out, bool* known) {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter =
-        ucnv_open(format == "utf8" ? "UTF-8" : format.c_str(), &status);
-    *known = U_SUCCESS(status);
-    if (!*known) return false;
-    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr,
-                        nullptr, &status);
-    std::u16string units(input.size() + 1, u'\0');
-    const int32_t count = ucnv_toUChars(
-        converter, units.data(), static_cast<int32_t>(units.size()),
-        input.data(), static_cast<int32_t>(input.size()), &status);
-    ucnv_close(converter);
-    if (U_FAILURE(status)) return false;
-    std::string buffer(static_cast<std::size_t>(count) * 3 + 4, '\0');
-    int32_t written = 0;
-    u_strToUTF8(buffer.data(), static_cast<int32_t>(buffer.size()), &written,
-                units.data(), count, &status);
-    if (U_FAILURE(status)) return false;
-    buffer.resize(static_cast<std::size_t>(written));
-    *out = buffer;
+    const std::string name = format == "utf8" ? "UTF-8" : format;
+    *known = platform::IsKnownCodePage(name);
+    std::u32string points;
+    if (!*known || !platform::ToCodePoints(input, name, points)) return false;
+    std::string utf8;
+    for (const char32_t c : points) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            if (c >= 0xD800 && c <= 0xDFFF) return false;  // unpaired
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (c >> 18));
+            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    *out = utf8;
     return true;
 }
 

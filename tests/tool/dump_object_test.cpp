@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pdflib_binding/kal_pdflib_exception.h"
+#include "tests/support/code_page_scope.h"
 #include "tests/tool/report_harness.h"
 #include "tool/messages.h"
 
@@ -141,6 +142,8 @@ TEST(DumpFormats, TextsAndTheirHexadecimalForm) {
         {4, longerControl, longerControlHex},
     };
     const char* names[] = {"", "boolean", "", "name", "string"};
+    // Texts beyond ASCII come out as they are on a UTF-8 system.
+    CODE_PAGE_OR_SKIP(scope, "C.UTF-8");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.substr(0, 20));
         fakepdf::Document document;

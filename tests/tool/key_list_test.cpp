@@ -92,7 +92,7 @@ TEST_F(KeyListTest, LinesBecomeKeys) {
 }
 
 TEST_F(KeyListTest, NoKeyLineFails) {
-    CodePageScope scope("C.UTF-8");
+    CODE_PAGE_OR_SKIP(scope, "C.UTF-8");
     for (const std::string content : {"", "#a\n#b\n", "#only"}) {
         std::int32_t detail = 0;
         EXPECT_EQ(Failure(content, &detail),
@@ -106,7 +106,7 @@ TEST_F(KeyListTest, MissingFileNamesThePathInTheActiveCodePage) {
     const std::string missing = path + ".missing";
     quillon.SetKeyFile(missing);
     for (const char* lang : {"C.UTF-8", "ja_JP.SJIS"}) {
-        CodePageScope scope(lang);
+        CODE_PAGE_OR_NEXT(scope, lang);
         messages::Prepare();
         try {
             quillon.LoadKeys();
@@ -129,7 +129,7 @@ TEST_F(KeyListTest, MissingFileNamesThePathInTheActiveCodePage) {
 }
 
 TEST_F(KeyListTest, DebugPrintsTheCount) {
-    CodePageScope scope("C.UTF-8");
+    CODE_PAGE_OR_SKIP(scope, "C.UTF-8");
     messages::Prepare();
     Write("#c\nType\nSubtype\nFont\n");
     QuillonProbe quillon;
@@ -145,7 +145,7 @@ TEST_F(KeyListTest, DebugPrintsTheCount) {
 // The count is 16 bits: 65,535 keys load, one more is refused by name of
 // the limit instead of wrapping round; empty lines do not count.
 TEST_F(KeyListTest, SixteenBitLimit) {
-    CodePageScope scope("C.UTF-8");
+    CODE_PAGE_OR_SKIP(scope, "C.UTF-8");
     messages::Prepare();
     std::string content;
     for (int i = 0; i < 65535; ++i) content += "k" + std::to_string(i) + "\n";

@@ -13,8 +13,14 @@
 #include "tests/support/fake_pdflib.h"
 #include "tests/support/quillon_probe.h"
 #include "tool/library_error_report.h"
+#include "platform/module_path.h"
 
 namespace {
+
+// The separator between the executable's folder and its files, as it
+// stands in a path and as an option list escapes it.
+const std::string kSep(1, platform::PathSeparator());
+const std::string kListSep = kSep == "\\" ? "\\\\" : kSep;
 
 using fakepdf::CallsOf;
 using fakepdf::state;
@@ -54,7 +60,8 @@ TEST_F(LibraryConfigTest, OptionsInOrder) {
     EXPECT_EQ(currentLibrary != nullptr, true);
     EXPECT_EQ(
         CallsOf("PDF_set_option"),
-        (Calls{"errorpolicy={return}", "SearchPath={/opt/quillon/cmap}"}));
+        (Calls{"errorpolicy={return}",
+               "SearchPath={/opt/quillon" + kListSep + "cmap}"}));
     quillon.CloseLibrary();
 
     state().calls.clear();
@@ -62,8 +69,9 @@ TEST_F(LibraryConfigTest, OptionsInOrder) {
     quillon.OpenLibrary();
     EXPECT_EQ(CallsOf("PDF_set_option"),
               (Calls{"errorpolicy={return}",
-                     "logging={filename={/opt/quillon/quillon.log}}",
-                     "SearchPath={/opt/quillon/cmap}"}));
+                     "logging={filename={/opt/quillon" + kListSep +
+                         "quillon.log}}",
+                     "SearchPath={/opt/quillon" + kListSep + "cmap}"}));
 }
 
 // A directory with blanks, braces, backslashes and double-byte characters
@@ -79,11 +87,11 @@ TEST_F(LibraryConfigTest, DirectoryStaysOnePath) {
     const std::vector<Options> lists = ParsedOptionLists(&raws);
     ASSERT_EQ(lists.size(), 3u);
     EXPECT_EQ(lists[0], (Options{{"errorpolicy", "return"}}));
-    EXPECT_EQ(lists[2], (Options{{"SearchPath", directory + "/cmap"}}));
+    EXPECT_EQ(lists[2], (Options{{"SearchPath", directory + kSep + "cmap"}}));
     ASSERT_EQ(lists[1].size(), 1u);
     Options logging;
     ASSERT_TRUE(fakepdf::ParseOptionList(raws[1].at("logging"), &logging));
-    EXPECT_EQ(logging, (Options{{"filename", directory + "/quillon.log"}}));
+    EXPECT_EQ(logging, (Options{{"filename", directory + kSep + "quillon.log"}}));
 }
 
 TEST_F(LibraryConfigTest, UnknownDirectoryMeansWorkingDirectory) {
@@ -103,7 +111,8 @@ TEST_F(LibraryConfigTest, RootDirectoryStaysTheRoot) {
     quillon.SetModuleDirectory("");
     quillon.OpenLibrary();
     EXPECT_EQ(CallsOf("PDF_set_option"),
-              (Calls{"errorpolicy={return}", "SearchPath={/cmap}"}));
+              (Calls{"errorpolicy={return}",
+                     "SearchPath={" + kListSep + "cmap}"}));
 }
 
 TEST_F(LibraryConfigTest, CloseReleasesOnceAndIsSafeAgain) {

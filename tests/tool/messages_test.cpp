@@ -35,7 +35,7 @@ TEST(Messages, WrittenInTheActiveCodePage) {
          "\xc4\x82\xa2\x82\xdc\x82\xb7"},
     };
     for (const char* lang : {"ja_JP.SJIS", "C.UTF-8", "ja_JP.UTF-8"}) {
-        CodePageScope scope(lang);
+        CODE_PAGE_OR_NEXT(scope, lang);
         messages::Prepare();
         const bool is932 = std::string(lang) == "ja_JP.SJIS";
         for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/module_path.h"
+
 #include <string>
 #include <vector>
 
@@ -117,7 +119,7 @@ TEST(QuillonArguments, ValuesFitWholeOrAreNotTaken) {
     } systems[] = {{"C.UTF-8", "\xe3\x83\x86"}, {"ja_JP.SJIS", "\x83\x65"}};
     for (const auto& system : systems) {
         SCOPED_TRACE(system.lang);
-        CodePageScope codePage(system.lang);
+        CODE_PAGE_OR_NEXT(codePage, system.lang);
         const std::string exact =
             std::string(255 - system.character.size(), 'v') + system.character;
         const std::string over = "w" + exact;
@@ -142,11 +144,16 @@ TEST(QuillonArguments, ValuesFitWholeOrAreNotTaken) {
 
 TEST(QuillonArguments, DefaultKeyFileLiesBesideTheExecutable) {
     Parsed parsed = Parse({});
-    const std::string suffix = "/pdf_key.txt";
+    const std::string suffix =
+        std::string(1, platform::PathSeparator()) + "pdf_key.txt";
     ASSERT_GT(parsed.keyFile.size(), suffix.size());
     EXPECT_EQ(parsed.keyFile.substr(parsed.keyFile.size() - suffix.size()),
               suffix);
+#ifdef _WIN32
+    EXPECT_EQ(parsed.keyFile.substr(1, 2), ":\\");  // a drive's root
+#else
     EXPECT_EQ(parsed.keyFile[0], '/');
+#endif
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-#include "pdflib/code_page_conversion.h"
+// Strict code page conversions on ICU.
+#include "platform/code_page_conversion.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
@@ -6,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace pdflib {
+namespace platform {
 
 namespace {
 
@@ -30,15 +31,6 @@ Converter OpenStrict(const std::string& name) {
 }
 
 }  // namespace
-
-bool IsUtf8Name(const std::string& name) {
-    std::string folded;
-    for (const char c : name) {
-        if (c == '-' || c == '_') continue;
-        folded += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    return folded == "UTF8";
-}
 
 bool IsKnownCodePage(const std::string& name) {
     return OpenStrict(name) != nullptr;
@@ -91,4 +83,4 @@ bool ToCodePoints(const std::string& bytes, const std::string& codePage,
     return true;
 }
 
-}  // namespace pdflib
+}  // namespace platform
