@@ -56,6 +56,10 @@
         linked + ' with a page';
   })();
 
+  // One collator for every comparison: far quicker than localeCompare
+  // over many rows, and the same order.
+  var collator = new Intl.Collator();
+
   // Orders by one column; empty cells go last whichever way, and rows
   // that tie keep the order of the run.
   function comparer(key, kind, direction) {
@@ -71,9 +75,9 @@
           // Exit codes by their number, then the words (timeout, ...).
           var nx = /^[0-9]+$/.test(x), ny = /^[0-9]+$/.test(y);
           order = nx && ny ? Number(x) - Number(y)
-                : nx !== ny ? (nx ? -1 : 1) : String(x).localeCompare(String(y));
+                : nx !== ny ? (nx ? -1 : 1) : collator.compare(String(x), String(y));
         } else {
-          order = String(x).localeCompare(String(y));
+          order = collator.compare(String(x), String(y));
         }
       }
       return order * direction || a.number - b.number;
