@@ -29,6 +29,12 @@ install(FILES ${QUILLON_LINK_DIR}/quillon DESTINATION bin)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/tool/quillon-batch
                  ${CMAKE_SOURCE_DIR}/tool/quillon-batch-tables
         DESTINATION ${QUILLON_PROGRAM_DIR})
+# quillon-batch --html makes the run's index from this template, which the
+# tables script finds in html/ beside itself, as in the source tree.
+install(FILES ${CMAKE_SOURCE_DIR}/tool/html/index.html
+              ${CMAKE_SOURCE_DIR}/tool/html/index.css
+              ${CMAKE_SOURCE_DIR}/tool/html/index.js
+        DESTINATION ${QUILLON_PROGRAM_DIR}/html)
 file(CREATE_LINK ../${QUILLON_PROGRAM_DIR}/quillon-batch
      ${QUILLON_LINK_DIR}/quillon-batch SYMBOLIC)
 install(FILES ${QUILLON_LINK_DIR}/quillon-batch DESTINATION bin)

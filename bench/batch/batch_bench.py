@@ -3,7 +3,9 @@
 (the corpus, copied to 200; the fixtures where there is no corpus):
 
 - the CPU time (user+sys) quillon-batch -j 1 spends beyond the same quillon
-  runs made one after the other by a plain loop, per document;
+  runs made one after the other by a plain loop, per document; and the
+  same with --html, against a loop that also writes each page and the
+  index's own run;
 - documents per second and CPU per document with -j 1 and -j 2 on this
   machine, and over one and two sshd workers (2 jobs each; in network
   namespaces of their own when this runs as root, else on 127.0.0.1
@@ -80,9 +82,17 @@ def main():
         workers = [bed.add(1), bed.add(2)]
         env = dict(os.environ, QUILLON=EXE,
                    PARALLEL_SSH="ssh -F " + bed.ssh_config)
+        plain_html = os.path.join(bed.folder, "plain-html.sh")
+        with open(plain_html, "w") as f:
+            f.write('for f in "$@"; do "%s" --json --warnings "-f=$f" '
+                    '>"%s/out" 2>"%s/err"; "%s" --html --warnings "-f=$f" '
+                    '>"%s/page" 2>/dev/null; done\n' % (
+                        EXE, bed.folder, bed.folder, EXE, bed.folder))
         runs = {
             "plain loop": ["bash", plain] + names,
             "-j 1": [BATCH, "-j", "1", docs],
+            "loop, pages": ["bash", plain_html] + names,
+            "-j 1 --html": [BATCH, "-j", "1", "--html", docs],
             "-j 2": [BATCH, "-j", "2", docs],
             "1 worker": [BATCH, "-S", "2/w1", docs],
             "2 workers": [BATCH, "-S", "2/w1", "-S", "2/w2", docs],
@@ -119,6 +129,14 @@ def main():
                zip(results["plain loop"], results["-j 1"])]
         print("quillon-batch's own CPU per document (-j 1 less the plain "
               "loop, each round): %s ms" % ", ".join("%.2f" % o for o in own))
+        own = [(b[1] - a[1]) / DOCUMENTS * 1000 for a, b in
+               zip(results["loop, pages"], results["-j 1 --html"])]
+        print("the same with --html (-j 1 --html less the loop that also "
+              "writes pages): %s ms" % ", ".join("%.2f" % o for o in own))
+        pages = (median["-j 1 --html"][1] - median["-j 1"][1]) \
+            / DOCUMENTS * 1000
+        print("what --html adds per document (-j 1 --html less -j 1, CPU): "
+              "%.2f ms" % pages)
         ssh = (median["1 worker"][1] - median["-j 2"][1]) / DOCUMENTS * 1000
         print("SSH per document (1 worker less -j 2, CPU): %.2f ms" % ssh)
     finally:

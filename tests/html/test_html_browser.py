@@ -346,6 +346,83 @@ class PageInBrowser(unittest.TestCase):
         self.assertIn("broke off", shown[1])
         self.assertTrue(shown[2].endswith("hello.pdf"))
 
+    def test_batch_index_sorts_and_opens_each_page(self):
+        # quillon-batch --html over the sample, a broken file, the corpus
+        # and two hostile names: the index opens, sorts by a click on a
+        # column, and a row's link opens that document's page.
+        docs = os.path.join(self.folder, "batch")
+        os.makedirs(os.path.join(docs, "x</script><script>alert(1)<"))
+        hello = os.path.join(q.SOURCE_DIR, "samples", "hello.pdf")
+        hostile = ['"><img src=x onerror=alert(1)>.pdf',
+                   "x</script><script>alert(1)</script>.pdf"]
+        for name in hostile:
+            shutil.copy(hello, os.path.join(docs, name))
+        with open(os.path.join(docs, "broken.pdf"), "wb") as f:
+            f.write(b"%PDF-1.7\nthis is not a document\n")
+        for document in self.sample_and_corpus():
+            shutil.copy(document, docs)
+        out = os.path.join(self.folder, "batch out")
+        done = subprocess.run(
+            [os.environ["QUILLON_BATCH"], "--html", "-j", "2", "-o", out,
+             docs], env=dict(os.environ, QUILLON=q.EXE), capture_output=True,
+            timeout=600)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        summary = [line.split("\t") for line in
+                   done.stdout.decode().split("\n")[1:-1]]
+        self.load(os.path.join(out, "index.html"))
+
+        table = ("return Array.from(document.querySelectorAll("
+                 "'#documents tbody tr')).map(function (tr) {"
+                 " return Array.from(tr.cells).map(function (td) {"
+                 " return td.textContent; }); });")
+        shown = self.browser.run(table)
+        # The run's order, each document once, its summary values (file,
+        # exit, pages, seconds), hostile names as literal text.
+        self.assertEqual([[r[1], r[2], r[3], r[8]] for r in shown],
+                         [[s[0], s[1], s[2], s[3]] for s in summary])
+        for name in hostile:
+            self.assertIn(os.path.join(docs, name), [r[1] for r in shown])
+        self.assertEqual(self.browser.run(
+            "return document.querySelectorAll('img, iframe, object, embed')"
+            ".length + document.scripts.length"), 2)
+
+        def click(column):
+            header = self.browser.driver.find_element(
+                "css selector", "#documents th[data-key=%s] button" % column)
+            header.click()
+            return self.browser.run(table)
+
+        pages = click("pages")
+        counted = [int(r[3]) for r in pages if r[3]]
+        self.assertEqual(counted, sorted(counted))
+        self.assertEqual(pages[-1][3], "")  # no count: last
+        pages = click("pages")
+        counted = [int(r[3]) for r in pages if r[3]]
+        self.assertEqual(counted, sorted(counted, reverse=True))
+        self.assertEqual(pages[-1][3], "")
+        files = [r[1] for r in click("file")]
+        self.assertEqual(files, self.browser.run(
+            "return arguments[0].slice().sort(function (a, b) {"
+            " return a.localeCompare(b); });", files))
+        self.assert_quiet()
+
+        # A row's link opens that document's page, beside the index.
+        for name in hostile + ["hello.pdf"]:
+            with self.subTest(name=name):
+                self.load(os.path.join(out, "index.html"))
+                link = [a for a in self.browser.driver.find_elements(
+                    "css selector", "#documents td.file a")
+                    if a.text == os.path.join(docs, name)]
+                self.assertEqual(len(link), 1)
+                link[0].click()
+                self.assertEqual(self.browser.run(
+                    "return document.documentElement.getAttribute("
+                    "'data-ready')"), "true")
+                self.assert_quiet()
+                self.assertEqual(self.browser.run(
+                    "return document.querySelector('td[data-path=filename]')"
+                    ".textContent"), os.path.join(docs, name))
+
     def test_screenshot_for_the_manual(self):
         # The picture in README: a corpus document's page, searched for
         # BaseFont, the tree open at the first match.

@@ -3,13 +3,18 @@ each, a summary table and its totals, and a run that goes on after an
 interruption. The runs over several machines are in test_batch_workers.py
 (they need sshd and network namespaces)."""
 
+import base64
+import hashlib
+import json
 import os
+import re
 import shutil
 import signal
 import subprocess
 import tempfile
 import time
 import unittest
+import urllib.parse
 
 import quillon_json as q
 
@@ -35,6 +40,33 @@ def one_page_pdf(info, version=b"1.4"):
     out += (b"trailer\n<< /Size %d /Root 1 0 R /Info 4 0 R >>\n"
             b"startxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref))
     return out
+
+
+INDEX_DATA = re.compile(
+    rb'<script type="application/json" id="batch-index">(.*?)</script>', re.S)
+PAGE_DATA = re.compile(
+    rb'<script type="application/json" id="quillon-report">(.*?)</script>',
+    re.S)
+
+
+def index_rows(out):
+    """The rows of out/index.html by file, each a dict of its values; and
+    the page's bytes."""
+    with open(os.path.join(out, "index.html"), "rb") as f:
+        page = f.read()
+    data = json.loads(INDEX_DATA.search(page).group(1).decode("utf-8"))
+    keys = ["number", "file", "href", "exit", "pages", "pdf_version",
+            "encrypted", "fonts_not_embedded", "warnings", "seconds", "note"]
+    rows = [dict(zip(keys, row)) for row in data["rows"]]
+    return rows, page
+
+
+def page_filename(page):
+    """The file name a --html page reports, or None for a document that
+    did not open."""
+    records = json.loads(PAGE_DATA.search(page).group(1).decode("utf-8"))
+    names = [r[4] for r in records if r[:2] == [0, "filename"]]
+    return names[0] if names else None
 
 
 def descendants(pid):
@@ -105,7 +137,8 @@ class Batch(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         self.stderr = done.stderr.decode()
         with open(os.path.join(self.out, "summary.tsv"), "rb") as f:
-            lines = f.read().decode().split("\n")[:-1]
+            lines = f.read().decode("utf-8", "surrogateescape") \
+                .split("\n")[:-1]
         self.assertEqual(lines[0].split("\t"), COLUMNS)
         rows = [row.split("\t") for row in lines[1:]]
         self.assertTrue(all(len(row) == len(COLUMNS) for row in rows), rows)
@@ -338,6 +371,118 @@ class Batch(unittest.TestCase):
             with open(os.path.join(self.out, "%d-%s.jsonl" % (number, name)),
                       "rb") as f:
                 self.assertEqual(q.records(f.read())[0]["record"], "start")
+
+    def check_index(self, rows):
+        """The index lists each document of the summary `rows` once with
+        its values, and links every document that has a page to it;
+        returns the index's rows by file."""
+        listed, page = index_rows(self.out)
+        self.assertEqual([r["number"] for r in listed],
+                         list(range(1, len(rows) + 1)))
+        # Bytes that are not UTF-8 are U+FFFD in the index.
+        rows = {f.encode("utf-8", "surrogateescape").decode("utf-8", "replace"):
+                row for f, row in rows.items()}
+        self.assertEqual(sorted(r["file"] for r in listed), sorted(rows))
+        for row in listed:
+            summary = rows[row["file"]]
+            for name in ("exit", "pages", "pdf_version", "encrypted",
+                         "fonts_not_embedded", "warnings", "seconds", "note"):
+                self.assertEqual(row[name], summary[COLUMNS.index(name) - 1],
+                                 (row["file"], name))
+            if row["href"] is None:
+                continue
+            # A relative link, its bytes percent-encoded, to the page the
+            # batch wrote beside the index.
+            self.assertRegex(row["href"], r"^%d-[A-Za-z0-9._~%%-]+\.html$"
+                             % row["number"])
+            name = urllib.parse.unquote_to_bytes(row["href"])
+            self.assertLessEqual(len(name), 255)
+            with open(os.path.join(self.out.encode(), name), "rb") as f:
+                document_page = f.read()
+            self.assertTrue(document_page.endswith(b"</html>\n"))
+            # (A name the summary had to change is the page's own test.)
+            if row["exit"] == "0" and not set("?\ufffd") & set(row["file"]):
+                self.assertEqual(page_filename(document_page), row["file"])
+        # Self-contained, and no text of a row can become markup: the
+        # policy allows the page's one inline script and one style, by
+        # their hashes.
+        scripts = re.findall(rb"<script>(.*?)</script>", page, re.S)
+        styles = re.findall(rb"<style>(.*?)</style>", page, re.S)
+        self.assertEqual((len(scripts), len(styles)), (1, 1))
+        self.assertEqual(page.count(b"<script"), 2)
+        policy = re.search(rb'http-equiv="Content-Security-Policy" '
+                           rb'content="([^"]*)"', page).group(1).decode()
+        for name, content in (("script-src", scripts[0]),
+                              ("style-src", styles[0])):
+            digest = base64.b64encode(hashlib.sha256(content).digest())
+            self.assertIn("%s 'sha256-%s';" % (name, digest.decode()),
+                          policy)
+        self.assertIn("default-src 'none'", policy)
+        data = INDEX_DATA.search(page).group(1)
+        for byte in (b"<", b">", b"&", "\u2028".encode(), "\u2029".encode()):
+            self.assertNotIn(byte, data)
+        return {row["file"]: row for row in listed}
+
+    def test_html_pages_and_their_index(self):
+        hello = os.path.join(q.SOURCE_DIR, "samples", "hello.pdf")
+        hostile = ['"><img src=x onerror=alert(1)>.pdf',
+                   os.path.join("x</script><script>alert(1)<",
+                                "script>.pdf"),
+                   # A line separator, a tab and bytes that are not UTF-8.
+                   "line\u2028sep\tarated \udcff.pdf",
+                   # Cut to fit, with a page's suffix within 255 bytes.
+                   "\u00e9" * 121 + "a1.pdf"]
+        os.makedirs(os.path.join(self.docs, "x</script><script>alert(1)<"))
+        for name in hostile:
+            shutil.copy(hello, os.path.join(self.docs, name))
+        hangs = os.path.join(self.folder, "hangs.pdf")
+        os.mkfifo(hangs)
+        rows = self.batch(["--html", "-t", "1", self.docs, "-"],
+                          stdin=(hangs + "\n").encode())
+        listed = self.check_index(rows)
+        self.assertEqual(len(listed), 8)
+        self.assertEqual(listed[hangs]["exit"], "timeout")
+        self.assertIsNone(listed[hangs]["href"])
+        # Every other document, the broken one and the one whose name is
+        # too long for quillon too, has its page.
+        linked = [f for f, row in listed.items() if row["href"]]
+        self.assertEqual(len(linked), 7)
+        pages = [n for n in os.listdir(self.out) if n.endswith(".html")]
+        self.assertEqual(len(pages), 8)  # and the index
+        # The index shows the names as the summary does (a line end or a
+        # tab as "?"); a byte that is not UTF-8 as U+FFFD.
+        odd = [f for f in listed if f.startswith(os.path.join(
+            self.docs, "line"))]
+        self.assertEqual(odd, [os.path.join(
+            self.docs, "line?sep?arated \ufffd.pdf")])
+
+    def test_html_survives_resume(self):
+        # The first run asks for pages; the resumed one need not repeat it.
+        self.batch(["--html", self.docs])
+        joblog = os.path.join(self.out, "joblog")
+        with open(joblog) as f:
+            finished = f.read().splitlines()
+        with open(joblog, "w") as f:
+            f.write("\n".join(line for line in finished
+                              if not line.startswith("3\t")) + "\n")
+        for name in os.listdir(self.out):
+            if name.startswith("3-") or name == "index.html":
+                os.remove(os.path.join(self.out, name))
+        first = [n for n in os.listdir(self.out)
+                 if n.startswith("1-") and n.endswith(".html")]
+        self.assertEqual(len(first), 1)
+        before = os.stat(os.path.join(self.out, first[0])).st_mtime_ns
+
+        rows = self.batch(["--resume"])
+        listed = self.check_index(rows)
+        self.assertEqual(len(listed), 3)
+        self.assertTrue(all(row["href"] for row in listed.values()))
+        self.assertEqual(os.stat(os.path.join(self.out, first[0]))
+                         .st_mtime_ns, before)
+        # A new run into the same folder without --html leaves no index
+        # of the old one.
+        self.batch([self.docs])
+        self.assertFalse(os.path.exists(os.path.join(self.out, "index.html")))
 
     def test_arguments_reach_quillon_unchanged(self):
         marker = os.path.join(self.folder, "made-by-a-shell")

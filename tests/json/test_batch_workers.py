@@ -18,6 +18,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 
 import quillon_json as q
 import test_batch  # its one-page documents and process helpers
@@ -379,6 +380,28 @@ class Workers(unittest.TestCase):
         for seq, stamp in rows.items():
             self.assertEqual(os.stat(os.path.join(self.out, "rows", str(seq)))
                              .st_mtime_ns, stamp, seq)
+
+    def test_pages_and_index_made_over_the_workers(self):
+        # --html: the workers write the pages into the shared folder, and
+        # each equals the page of a plain local run.
+        some = [n for n in self.names if n != "hangs.pdf"][:40]
+        done = subprocess.run(
+            self.command(["1/w1", "1/w2"], ["--html"] + some), cwd=self.docs,
+            env=self.environment(), capture_output=True, timeout=600)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        rows, _ = test_batch.index_rows(self.out)
+        self.assertEqual([r["file"] for r in rows], some)
+        for number, name in enumerate(some, 1):
+            local = subprocess.run(
+                [q.EXE, "--html", "--warnings", "-f=" + name], cwd=self.docs,
+                capture_output=True, timeout=120)
+            self.assertEqual(rows[number - 1]["href"], urllib.parse.quote(
+                "%d-%s.html" % (number, name), safe=""))
+            with open(os.path.join(self.out, "%d-%s.html" % (number, name)),
+                      "rb") as f:
+                self.assertEqual(f.read(), local.stdout, name)
+        self.assertEqual({host for _, host, code in self.joblog()
+                          if code == "0"}, {"w1", "w2"})
 
     def test_a_machine_without_quillon_is_left_out_and_said_so(self):
         if not self.bed.namespaced:
