@@ -7,17 +7,12 @@
 #include "pdflib/pdflib.h"
 #include "pdflib_binding/kal_pdflib_pdi.h"
 #include "platform/code_page.h"
+#include "tool/code_page_text.h"
 #include "tool/json_text.h"
 #include "tool/messages.h"
 #include "tool/quillon.h"
 
 namespace {
-
-// The library's input format name for the active code page.
-std::string CodePageFormat(const std::string& codePage) {
-    if (codePage == "windows-932") return "cp932";
-    return codePage;
-}
 
 std::size_t BoundedLength(const char* text, std::size_t limit) {
     const void* end = std::memchr(text, '\0', limit);
@@ -28,15 +23,9 @@ std::size_t BoundedLength(const char* text, std::size_t limit) {
 
 }  // namespace
 
-JsonReportWriter::JsonReportWriter(bool hexDump) : hexDump_(hexDump) {
-    const std::string codePage = platform::ActiveCodePage();
-    utf8CodePage_ = codePage == "UTF-8";
-    codePageFormat_ = CodePageFormat(codePage);
-}
+JsonReportWriter::JsonReportWriter(bool hexDump) : hexDump_(hexDump) {}
 
-JsonReportWriter::~JsonReportWriter() {
-    if (converter_ != nullptr) PDF_delete(converter_);
-}
+JsonReportWriter::~JsonReportWriter() = default;
 
 std::string& JsonReportWriter::Begin(const char* kind) {
     record_.assign("{\"record\":\"");
@@ -57,35 +46,10 @@ void JsonReportWriter::Name(const char* name) {
     record_ += "\":";
 }
 
-bool JsonReportWriter::ToUtf8(const char* text, std::size_t length,
-                              std::string& utf8) {
-    if (utf8CodePage_) {
-        if (!KalConverter::IsWellFormedUtf8(text, length)) return false;
-        utf8.assign(text, length);
-        return true;
-    }
-    utf8.clear();
-    if (length == 0) return true;
-    if (converter_ == nullptr) {
-        // An object of its own, reporting failure by its result: the
-        // conversion must never end the run or raise through the writer.
-        converter_ = PDF_new();
-        if (converter_ == nullptr) return false;
-        PDF_set_option(converter_, "errorpolicy=return");
-    }
-    int converted = 0;
-    const char* result = PDF_convert_to_unicode(
-        converter_, codePageFormat_.c_str(), text, static_cast<int>(length),
-        &converted, "outputformat=utf8");
-    if (result == nullptr || converted <= 0) return false;
-    utf8.assign(result, static_cast<std::size_t>(converted));
-    return true;
-}
-
 void JsonReportWriter::CodePageField(const char* name, const char* text,
                                      std::size_t length) {
     std::string utf8;
-    const bool converted = ToUtf8(text, length, utf8);
+    const bool converted = codePage_.ToUtf8(text, length, utf8);
     Name(name);
     if (converted) {
         json::AppendString(record_, utf8.data(), utf8.size());
@@ -244,7 +208,7 @@ void JsonReportWriter::TextValue(KalPDFlibPdi& document, const char* path,
     // A zero byte in it does not end it.
     const char* utf8 = text;
     std::size_t length = document.LastStringLength();
-    if (!utf8CodePage_) {
+    if (!codePage_.IsUtf8()) {
         utf8 = document.GetUtf8String(path);
         length = document.LastUtf8Length();
         if (utf8 == nullptr) utf8 = "";

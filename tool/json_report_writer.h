@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tool/code_page_text.h"
 #include "tool/report_writer.h"
 
 typedef struct PDF_s PDF;
@@ -70,13 +71,9 @@ private:
     // An object record's start: its path, type code and type name, and its
     // object id when the id line just before it named the same path.
     void BeginObject(const char* path, int type, const char* typeName);
-    // The text in UTF-8, or false when it is not text of the code page.
-    bool ToUtf8(const char* text, std::size_t length, std::string& utf8);
 
     bool hexDump_;
-    bool utf8CodePage_;
-    std::string codePageFormat_;
-    PDF* converter_ = nullptr;  // made on the first conversion
+    CodePageText codePage_;  // texts of the code page made into UTF-8
     std::string record_;
     std::string toolVersion_;
     std::string builtFor_;
