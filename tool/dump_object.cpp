@@ -47,6 +47,7 @@
 
 #include "foundation/kal_allocator.h"
 #include "pdflib_binding/kal_pdflib.h"
+#include "pdflib_binding/kal_pdflib_exception.h"
 #include "pdflib_binding/kal_pdflib_pdi.h"
 #include "tool/ascii_case.h"
 #include "tool/control_bytes.h"
@@ -349,6 +350,8 @@ public:
     std::vector<Line> log;  // paths whole
     std::string pool;
     std::size_t kept = 0;
+    bool textReport = false;  // the run's writer is the text report's
+    std::string idPath;       // the object-number query, reused
 
 private:
     void Store(const Active& a, std::size_t workBufferSize,
@@ -545,10 +548,16 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
     // try, the library's log and the comparison of walks take no records.
     if ((type != PDF_TYPE_DICTIONARY && type != PDF_TYPE_ARRAY) ||
         !printAgain || askEveryKey ||
-        (displayFlags & (SHOW_UNDEFINED | TRACE)) != 0 ||
-        walkCut || dynamic_cast<TextReportWriter*>(writer.get()) == nullptr) {
+        (displayFlags & (SHOW_UNDEFINED | TRACE)) != 0 || walkCut) {
         return false;
     }
+    if (!walkRecords) {
+        walkRecords = std::make_shared<WalkRecords>();
+        walkRecords->textReport =
+            dynamic_cast<TextReportWriter*>(writer.get()) != nullptr;
+    }
+    WalkRecords& records = *walkRecords;
+    if (!records.textReport) return false;
     const std::string_view pathView(path);
     // The object must be reached through a key below a root: a root of the
     // library's own (a page, a font of the fonts section) shows an object
@@ -557,16 +566,22 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
         pathView.size() + 7 >= kWorkBufferSize) {
         return false;
     }
-    const std::string idPath = "pcosid:" + std::string(pathView);
-    const double id = document.GetNumber(idPath.c_str());
+    std::string& idPath = records.idPath;
+    idPath.assign("pcosid:");
+    idPath.append(pathView);
+    double id = -1;
+    try {
+        id = document.GetNumber(idPath.c_str());
+    } catch (const KalPDFlibException&) {
+        // The walk asks nothing of the kind: it goes on as it would.
+        return false;
+    }
     if (!(id >= 0) || id >= WalkRecords::kMostObjects) return false;
     // A dictionary or array at an index does not walk its elements.
     const std::uint64_t key = static_cast<std::uint64_t>(id) << 5 |
                               static_cast<std::uint64_t>(type & 0xF) << 1 |
                               (EndsWithIndex(pathView) ? 1u : 0u);
 
-    if (!walkRecords) walkRecords = std::make_shared<WalkRecords>();
-    WalkRecords& records = *walkRecords;
     const auto found = records.records.find(key);
     if (found == records.records.end()) {
         // The first time only notes the object; the second records it; a
