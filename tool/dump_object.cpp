@@ -343,9 +343,12 @@ public:
 
     // By object number, type and whether the path ends with an index.
     std::unordered_map<std::uint64_t, Record> records;
-    // Visits of each object not recorded: 1, then 2 once tried.
-    static constexpr double kMostObjects = 1 << 24;
-    std::vector<std::uint8_t> seen;  // by object number
+    // Objects numbered past this are walked each time: their visits take
+    // a byte per number.
+    static constexpr double kMostObjects = 1 << 22;
+    // Visits of each object not recorded, by object number: 1, then 2
+    // once tried.
+    std::vector<std::uint8_t> seen;
     std::vector<Active> active;
     std::vector<Line> log;  // paths whole
     std::string pool;
