@@ -76,7 +76,7 @@ const std::vector<std::vector<std::string>>& FlagSets() {
 
 Outcome RunReport(const std::string& document, const std::string& keyFile,
                   const std::vector<std::string>& flags, bool askEveryKey,
-                  std::uint64_t budget) {
+                  std::uint64_t budget, bool printAgain) {
     std::vector<std::string> arguments = {"quillon", "-f=" + document,
                                           "-k=" + keyFile};
     arguments.insert(arguments.end(), flags.begin(), flags.end());
@@ -91,6 +91,7 @@ Outcome RunReport(const std::string& document, const std::string& keyFile,
         QuillonProbe application(static_cast<std::int32_t>(vector.size()),
                                  vector.data());
         application.SetAskEveryKey(askEveryKey);
+        application.SetPrintAgain(printAgain);
         if (budget != 0) application.SetBudget(budget);
         // The tool's crash hook would hide a fault from the sanitizers and
         // the fuzzer.
@@ -107,6 +108,9 @@ Outcome RunReport(const std::string& document, const std::string& keyFile,
             outcome.code = e.Code();
         }
         outcome.cut = application.WalkCut();
+        outcome.examined = application.Examined();
+        outcome.printedAgain = application.PrintedAgain();
+        outcome.lastKey = lastKey;
     }
     outcome.output = captured.Text();
     return outcome;
@@ -144,6 +148,68 @@ std::string Compare(const std::string& document, const std::string& keyFile,
     return "the walks part at byte " + std::to_string(at) +
            ":\n  fast:  " + LineAt(fast.output, at) +
            "\n  every: " + LineAt(every.output, at);
+}
+
+namespace {
+
+std::string DescribeParting(const Outcome& again, const Outcome& walked,
+                            std::uint64_t budget) {
+    const std::string where =
+        budget == 0 ? std::string("with the tool's budget")
+                    : "with a budget of " + std::to_string(budget);
+    if (again.output != walked.output) {
+        std::size_t at = 0;
+        while (at < again.output.size() && at < walked.output.size() &&
+               again.output[at] == walked.output[at]) {
+            ++at;
+        }
+        return "printed again and walked part " + where + " at byte " +
+               std::to_string(at) + ":\n  again:  " +
+               LineAt(again.output, at) +
+               "\n  walked: " + LineAt(walked.output, at);
+    }
+    if (again.code != walked.code || again.cut != walked.cut) {
+        return "printed again and walked end differently " + where;
+    }
+    if (again.examined != walked.examined) {
+        return "printed again and walked count " +
+               std::to_string(again.examined) + " and " +
+               std::to_string(walked.examined) + " paths " + where;
+    }
+    if (again.lastKey != walked.lastKey) {
+        return "printed again and walked leave lastKey " + again.lastKey +
+               " and " + walked.lastKey + " " + where;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string ComparePrintedAgain(const std::string& document,
+                                const std::string& keyFile,
+                                const std::vector<std::string>& flags,
+                                bool everyBudget) {
+    const Outcome again = RunReport(document, keyFile, flags, false, 0, true);
+    const Outcome walked =
+        RunReport(document, keyFile, flags, false, 0, false);
+    std::string parting = DescribeParting(again, walked, 0);
+    if (!parting.empty() || !everyBudget || again.printedAgain == 0) {
+        return parting;
+    }
+    // Every budget from one path to the whole walk, so that the cut falls
+    // before, inside and after each subtree printed again.
+    constexpr std::uint64_t kMostRuns = 3000;
+    const std::uint64_t paths = walked.examined;
+    if (paths > kMostRuns) return "";
+    for (std::uint64_t budget = 1; budget <= paths; ++budget) {
+        const Outcome cutAgain =
+            RunReport(document, keyFile, flags, false, budget, true);
+        const Outcome cutWalked =
+            RunReport(document, keyFile, flags, false, budget, false);
+        parting = DescribeParting(cutAgain, cutWalked, budget);
+        if (!parting.empty()) return parting;
+    }
+    return "";
 }
 
 }  // namespace walkcomparison

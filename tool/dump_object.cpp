@@ -26,6 +26,15 @@
 //     document's length; beyond that nothing more is examined (and no
 //     dictionary claims that nothing lies below it), the report says
 //     where it stopped, and the run ends with an exit code of its own.
+//
+// A shared object (an indirect dictionary or array: the resources of many
+// pages, a page many destinations name) is walked whole the first two
+// times; the second walk records its lines, and from then on they are
+// printed again under the new path instead of asking the document again,
+// where every decision of the walk comes out the same there: the guards
+// keep out the same paths, every path fits the work buffer and the
+// nesting bound, and the budget counts each line and holds them all.
+// Elsewhere the object is walked as before (see WalkRecords).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -33,14 +42,18 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/kal_allocator.h"
+#include "pdflib_binding/kal_pdflib.h"
+#include "pdflib_binding/kal_pdflib_exception.h"
 #include "pdflib_binding/kal_pdflib_pdi.h"
 #include "tool/ascii_case.h"
 #include "tool/control_bytes.h"
 #include "tool/messages.h"
 #include "tool/quillon.h"
+#include "tool/text_report_writer.h"
 
 namespace {
 
@@ -213,6 +226,197 @@ private:
 
 }  // namespace
 
+// The lines a walk printed below shared objects, to print them again when
+// the walk reaches the same object under another path. A subtree is
+// recorded the second time the walk reaches its object and printed from
+// the record from the third time on. Only what the text report prints is
+// recorded, and only a subtree that met no stream, no error, no warning,
+// no budget cut, no path too long for the work buffer, no nesting bound and
+// no decision that looked at the path above its object.
+class WalkRecords {
+public:
+    enum class Kind : std::uint8_t {
+        Refused,   // a path the guards kept out
+        Examined,  // a path counted against the budget
+        ObjectId,
+        NotDefined,
+        Number,
+        Text,
+        Dictionary,
+        UnknownType,
+        NothingFound
+    };
+    struct Line {
+        Kind kind = Kind::Examined;
+        bool whole = false;
+        bool hasText = false;
+        int type = 0;
+        std::uint32_t depth = 0;  // Examined: the activation's nesting
+        std::uint32_t path = 0;   // offsets and lengths in the pool
+        std::uint32_t pathLength = 0;
+        std::uint32_t text = 0;
+        std::uint32_t shown = 0;
+        std::int32_t truncated = 0;
+        double value = 0;
+    };
+    struct Record {
+        std::vector<Line> lines;  // paths relative to the object's path
+        std::string pool;
+        std::uint64_t examined = 0;  // Examined lines
+        std::size_t longest = 0;     // the longest relative path tried
+        std::uint32_t deepest = 0;   // the deepest relative nesting
+    };
+    // A subtree being recorded: its lines are those of the log from
+    // firstLine on.
+    struct Active {
+        std::uint64_t key = 0;
+        std::size_t rootLength = 0;
+        std::uint32_t rootDepth = 0;
+        std::size_t firstLine = 0;
+        int warnings = 0;
+        bool failed = false;
+    };
+
+    // Bounds of what is held: the log of the subtrees being recorded, one
+    // record, and all records together.
+    // They keep the peak memory of a run within a few megabytes of what
+    // the walk alone needs; a subtree past them is walked each time.
+    static constexpr std::size_t kMaxLogLines = 40000;
+    static constexpr std::size_t kMaxLogBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kMaxRecordLines = 20000;
+    static constexpr std::size_t kMaxKeptBytes = std::size_t{2} << 20;
+
+    bool Logging() const { return !active.empty(); }
+
+    std::uint32_t Keep(const char* text, std::size_t length) {
+        const std::uint32_t at = static_cast<std::uint32_t>(pool.size());
+        pool.append(text, length);
+        pool.push_back('\0');
+        return at;
+    }
+    Line& Add(Kind kind, const char* path) {
+        log.emplace_back();
+        Line& line = log.back();
+        line.kind = kind;
+        const std::size_t length = std::strlen(path);
+        line.path = Keep(path, length);
+        line.pathLength = static_cast<std::uint32_t>(length);
+        if (log.size() > kMaxLogLines || pool.size() > kMaxLogBytes) FailAll();
+        return line;
+    }
+    void FailAll() {
+        for (Active& a : active) a.failed = true;
+    }
+    // A decision at `position` of the current path looked at the bytes
+    // before it: the subtrees whose object lies below it cannot be
+    // printed again elsewhere.
+    void LookedAbove(std::size_t position) {
+        for (Active& a : active) {
+            if (position < a.rootLength) a.failed = true;
+        }
+    }
+
+    void Begin(std::uint64_t key, std::size_t rootLength, std::uint32_t depth,
+               int warnings) {
+        Active a;
+        a.key = key;
+        a.rootLength = rootLength;
+        a.rootDepth = depth;
+        a.firstLine = log.size();
+        a.warnings = warnings;
+        active.push_back(std::move(a));
+    }
+    // Ends the innermost subtree being recorded; keeps its record when
+    // `complete` and nothing spoiled it.
+    void End(bool complete, int warnings, std::size_t workBufferSize,
+             std::uint32_t maxDepth) {
+        Active a = std::move(active.back());
+        active.pop_back();
+        if (complete && !a.failed && a.warnings == warnings) {
+            Store(a, workBufferSize, maxDepth);
+        }
+        if (active.empty()) {
+            log.clear();
+            pool.clear();
+        }
+    }
+
+    // By object number, type and whether the path ends with an index.
+    std::unordered_map<std::uint64_t, Record> records;
+    // Objects numbered past this are walked each time: their visits take
+    // a byte per number.
+    static constexpr double kMostObjects = 1 << 22;
+    // Visits of each object not recorded, by object number: 1, then 2
+    // once tried.
+    std::vector<std::uint8_t> seen;
+    std::vector<Active> active;
+    std::vector<Line> log;  // paths whole
+    std::string pool;
+    std::size_t kept = 0;
+    bool textReport = false;  // the run's writer is the text report's
+    std::string idPath;       // the object-number query, reused
+
+private:
+    void Store(const Active& a, std::size_t workBufferSize,
+               std::uint32_t maxDepth) {
+        const std::size_t count = log.size() - a.firstLine;
+        if (count > kMaxRecordLines || kept >= kMaxKeptBytes) return;
+        Record record;
+        record.lines.reserve(count);
+        for (std::size_t i = a.firstLine; i < log.size(); ++i) {
+            const Line& line = log[i];
+            const char* path = pool.data() + line.path;
+            // Every line is the object's own or lies below it: its path
+            // goes on from the object's path with a key or an index (the
+            // object itself was examined before the recording began).
+            const bool own = line.pathLength == a.rootLength &&
+                             line.kind != Kind::Examined &&
+                             line.kind != Kind::Refused;
+            if (!own &&
+                (line.pathLength <= a.rootLength ||
+                 (path[a.rootLength] != '/' && path[a.rootLength] != '['))) {
+                return;
+            }
+            Line copy = line;
+            const std::size_t relative = line.pathLength - a.rootLength;
+            copy.path = static_cast<std::uint32_t>(record.pool.size());
+            copy.pathLength = static_cast<std::uint32_t>(relative);
+            record.pool.append(path + a.rootLength, relative);
+            record.pool.push_back('\0');
+            if (line.kind == Kind::Examined || line.kind == Kind::Refused) {
+                if (relative > record.longest) record.longest = relative;
+            }
+            if (line.kind == Kind::Examined) {
+                ++record.examined;
+                if (line.depth >= maxDepth || line.depth < a.rootDepth) return;
+                const std::uint32_t depth = line.depth - a.rootDepth;
+                if (depth > record.deepest) record.deepest = depth;
+            }
+            if (line.kind == Kind::Text ||
+                (line.kind == Kind::ObjectId && line.hasText)) {
+                const char* text = pool.data() + line.text;
+                copy.text = static_cast<std::uint32_t>(record.pool.size());
+                record.pool.append(text);
+                record.pool.push_back('\0');
+            }
+            if (line.kind == Kind::Text) {
+                const char* shown = pool.data() + line.shown;
+                copy.shown = static_cast<std::uint32_t>(record.pool.size());
+                record.pool.append(shown);
+                record.pool.push_back('\0');
+            }
+            record.lines.push_back(copy);
+        }
+        // The id lines ("pcosid:" and the path) must have fitted.
+        if (a.rootLength + record.longest + 7 >= workBufferSize) return;
+        const std::size_t bytes =
+            record.pool.size() + record.lines.size() * sizeof(Line);
+        if (kept + bytes > kMaxKeptBytes) return;
+        kept += bytes;
+        records.emplace(a.key, std::move(record));
+    }
+};
+
 // One activation of DumpObject past its guards: prints the object at the
 // path in the form of its type, then walks on to what lies below it.
 class Quillon::DumpStep {
@@ -251,6 +455,12 @@ private:
     // Elements (or entries) by index; true when any held an object.
     bool DumpIndexChildren();
 
+    // The records taking this subtree's lines, or null.
+    WalkRecords* Log() {
+        WalkRecords* records = tool_.walkRecords.get();
+        return records != nullptr && records->Logging() ? records : nullptr;
+    }
+
     // The work buffer, taken only by objects that are there: most paths
     // tried through the key list lead nowhere.
     char* Work();
@@ -274,16 +484,196 @@ private:
     std::unique_ptr<char[]> longHexForm_;
 };
 
+namespace {
+
+int WarningCount() {
+    PDF* handle =
+        currentLibrary != nullptr ? currentLibrary->GetHandle() : nullptr;
+    return handle != nullptr ? PDF_get_warning_count(handle) : 0;
+}
+
+// Ends a recording begun for one activation, also when an error leaves it.
+class RecordingScope {
+public:
+    explicit RecordingScope(WalkRecords* records) : records_(records) {}
+    RecordingScope(const RecordingScope&) = delete;
+    RecordingScope& operator=(const RecordingScope&) = delete;
+    ~RecordingScope() {
+        if (records_ != nullptr) records_->End(false, 0, 0, 0);
+    }
+    void Finish(bool complete) {
+        records_->End(complete, WarningCount(), kWorkBufferSize,
+                      kMaxDumpDepth);
+        records_ = nullptr;
+    }
+    bool Recording() const { return records_ != nullptr; }
+
+private:
+    WalkRecords* records_;
+};
+
+}  // namespace
+
 bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
-    if (IsRefusedPath(path)) return false;
+    WalkRecords* const records = walkRecords.get();
+    if (IsRefusedPath(path)) {
+        if (records != nullptr && records->Logging()) {
+            records->Add(WalkRecords::Kind::Refused, path);
+        }
+        return false;
+    }
     DepthScope depthScope(dumpDepth);
-    if (!ExamineOneMorePath(document)) return false;
+    if (!ExamineOneMorePath(document)) {
+        if (records != nullptr) records->FailAll();
+        return false;
+    }
     lastKeyRecorder.Record(path, std::strlen(path));
     const int type = document.GetType(path);
+    if (records != nullptr && records->Logging()) {
+        records->Add(WalkRecords::Kind::Examined, path).depth = dumpDepth;
+        records->log.back().type = type;
+    }
     DumpStep step(*this, document, path, type);
     if (type != PDF_TYPE_NOTHING) step.PrintObjectId();
     lastKeyRecorder.Append('(', type, ')');
-    return step.PrintAndDescend();
+    bool begun = false;
+    if (ReplayObject(document, path, type, begun)) return true;
+    RecordingScope recording(begun ? walkRecords.get() : nullptr);
+    const bool walkWasCut = walkCut;
+    const bool result = step.PrintAndDescend();
+    if (recording.Recording()) recording.Finish(!walkWasCut && !walkCut);
+    return result;
+}
+
+bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
+                           bool& recording) {
+    // Only the text report's lines are recorded; the walks that show every
+    // try, the library's log and the comparison of walks take no records.
+    if ((type != PDF_TYPE_DICTIONARY && type != PDF_TYPE_ARRAY) ||
+        !printAgain || askEveryKey ||
+        (displayFlags & (SHOW_UNDEFINED | TRACE)) != 0 || walkCut) {
+        return false;
+    }
+    if (!walkRecords) {
+        walkRecords = std::make_shared<WalkRecords>();
+        walkRecords->textReport =
+            dynamic_cast<TextReportWriter*>(writer.get()) != nullptr;
+    }
+    WalkRecords& records = *walkRecords;
+    if (!records.textReport) return false;
+    const std::string_view pathView(path);
+    // The object must be reached through a key below a root: a root of the
+    // library's own (a page, a font of the fonts section) shows an object
+    // with entries of its own, and nothing below a root does.
+    if (pathView.find('/', 1) == std::string_view::npos ||
+        pathView.size() + 7 >= kWorkBufferSize) {
+        return false;
+    }
+    std::string& idPath = records.idPath;
+    idPath.assign("pcosid:");
+    idPath.append(pathView);
+    double id = -1;
+    try {
+        id = document.GetNumber(idPath.c_str());
+    } catch (const KalPDFlibException&) {
+        // The walk asks nothing of the kind: it goes on as it would.
+        return false;
+    }
+    if (!(id >= 0) || id >= WalkRecords::kMostObjects) return false;
+    // A dictionary or array at an index does not walk its elements.
+    const std::uint64_t key = static_cast<std::uint64_t>(id) << 5 |
+                              static_cast<std::uint64_t>(type & 0xF) << 1 |
+                              (EndsWithIndex(pathView) ? 1u : 0u);
+
+    const auto found = records.records.find(key);
+    if (found == records.records.end()) {
+        // The first time only notes the object; the second records it; a
+        // subtree that could not be recorded is not tried again.
+        const std::size_t number = static_cast<std::size_t>(id);
+        if (number >= records.seen.size()) records.seen.resize(number + 1);
+        std::uint8_t& visits = records.seen[number];
+        if (visits != 1) {
+            if (visits == 0) visits = 1;
+            return false;
+        }
+        visits = 2;
+        records.Begin(key, pathView.size(), dumpDepth,
+                      WarningCount());
+        recording = true;
+        return false;
+    }
+    // Lines printed again are not recorded again: a subtree being recorded
+    // walks whole.
+    if (records.Logging()) return false;
+    const WalkRecords::Record& record = found->second;
+    const std::size_t rootLength = pathView.size();
+    // The same paths fit the work buffer, nest within the bound and are
+    // counted within the budget.
+    if (rootLength + record.longest + 7 >= kWorkBufferSize ||
+        dumpDepth + record.deepest >= kMaxDumpDepth ||
+        dumpExamined + record.examined > dumpBudget) {
+        return false;
+    }
+    std::string full;
+    full.reserve(rootLength + record.longest + 8);
+    full.assign(pathView);
+    // The guards keep out the same paths under this path.
+    for (const WalkRecords::Line& line : record.lines) {
+        if (line.kind != WalkRecords::Kind::Examined &&
+            line.kind != WalkRecords::Kind::Refused) {
+            continue;
+        }
+        full.resize(rootLength);
+        full.append(record.pool.data() + line.path, line.pathLength);
+        if (IsRefusedPath(full) != (line.kind == WalkRecords::Kind::Refused)) {
+            return false;
+        }
+    }
+    ++printedAgainCount;
+    std::string idLine;
+    for (const WalkRecords::Line& line : record.lines) {
+        full.resize(rootLength);
+        full.append(record.pool.data() + line.path, line.pathLength);
+        const char* at = full.c_str();
+        switch (line.kind) {
+            case WalkRecords::Kind::Refused:
+                break;
+            case WalkRecords::Kind::Examined:
+                ++dumpExamined;
+                lastKeyRecorder.Record(at, full.size());
+                lastKeyRecorder.Append('(', line.type, ')');
+                break;
+            case WalkRecords::Kind::ObjectId:
+                idLine.assign("pcosid:");
+                idLine += full;
+                writer->ObjectId(
+                    idLine.c_str(), at, line.value, line.truncated,
+                    line.hasText ? record.pool.data() + line.text : nullptr);
+                break;
+            case WalkRecords::Kind::NotDefined:
+                writer->NotDefined(at);
+                break;
+            case WalkRecords::Kind::Number:
+                writer->NumberValue(at, line.type, line.value, line.whole,
+                                    line.truncated);
+                break;
+            case WalkRecords::Kind::Text:
+                writer->TextValue(document, at, line.type, TypeName(line.type),
+                                  record.pool.data() + line.shown,
+                                  record.pool.data() + line.text);
+                break;
+            case WalkRecords::Kind::Dictionary:
+                writer->Dictionary(at, line.type);
+                break;
+            case WalkRecords::Kind::UnknownType:
+                writer->UnknownType(at, line.type);
+                break;
+            case WalkRecords::Kind::NothingFound:
+                writer->NothingFoundBelow(at);
+                break;
+        }
+    }
+    return true;
 }
 
 bool Quillon::ExamineOneMorePath(KalPDFlibPdi& document) {
@@ -306,9 +696,22 @@ void Quillon::DumpStep::PrintObjectId() {
     if (idPath.size() >= kWorkBufferSize) return;
     const double id = document_.GetNumber(idPath.c_str());
     KalText text(document_.GetString(path_));
-    tool_.writer->ObjectId(
-        idPath.c_str(), path_, id, TruncateToInt32(id),
-        text ? ShownText(text.get(), document_.LastStringLength()) : nullptr);
+    const char* shown =
+        text ? ShownText(text.get(), document_.LastStringLength()) : nullptr;
+    tool_.writer->ObjectId(idPath.c_str(), path_, id, TruncateToInt32(id),
+                           shown);
+    if (WalkRecords* records = Log()) {
+        WalkRecords::Line& line =
+            records->Add(WalkRecords::Kind::ObjectId, path_);
+        line.value = id;
+        line.truncated = TruncateToInt32(id);
+        line.hasText = shown != nullptr;
+        if (shown != nullptr) {
+            const std::uint32_t at =
+                records->Keep(shown, std::strlen(shown));
+            records->log.back().text = at;
+        }
+    }
 }
 
 bool Quillon::DumpStep::PrintAndDescend() {
@@ -316,6 +719,9 @@ bool Quillon::DumpStep::PrintAndDescend() {
         case PDF_TYPE_NOTHING:
             if ((tool_.displayFlags & SHOW_UNDEFINED) != 0) {
                 tool_.writer->NotDefined(path_);
+                if (WalkRecords* records = Log()) {
+                    records->Add(WalkRecords::Kind::NotDefined, path_);
+                }
             }
             return false;
         case PDF_TYPE_NUMBER:
@@ -333,6 +739,10 @@ bool Quillon::DumpStep::PrintAndDescend() {
             return PrintStream();
         default:
             tool_.writer->UnknownType(path_, type_);
+            if (WalkRecords* records = Log()) {
+                records->Add(WalkRecords::Kind::UnknownType, path_).type =
+                    type_;
+            }
             return false;
     }
 }
@@ -345,6 +755,14 @@ bool Quillon::DumpStep::PrintNumber() {
         std::strstr(text, ".00") != nullptr && std::strlen(text) < 10;
     tool_.writer->NumberValue(path_, type_, value, whole,
                               TruncateToInt32(value));
+    if (WalkRecords* records = Log()) {
+        WalkRecords::Line& line =
+            records->Add(WalkRecords::Kind::Number, path_);
+        line.type = type_;
+        line.value = value;
+        line.whole = whole;
+        line.truncated = TruncateToInt32(value);
+    }
     return true;
 }
 
@@ -352,8 +770,18 @@ bool Quillon::DumpStep::PrintText() {
     KalText text(document_.GetString(path_));
     if (text) {
         const std::size_t length = document_.LastStringLength();
+        const char* shown = ShownText(text.get(), length);
         tool_.writer->TextValue(document_, path_, type_, TypeName(type_),
-                                ShownText(text.get(), length), text.get());
+                                shown, text.get());
+        if (WalkRecords* records = Log()) {
+            records->Add(WalkRecords::Kind::Text, path_).type = type_;
+            const std::uint32_t shownAt =
+                records->Keep(shown, std::strlen(shown));
+            const std::uint32_t textAt =
+                records->Keep(text.get(), std::strlen(text.get()));
+            records->log.back().shown = shownAt;
+            records->log.back().text = textAt;
+        }
         longHexForm_.reset();
         // A value with a zero byte names no entry: no key holds one.
         if (mayDescend_ && std::strlen(text.get()) == length) {
@@ -372,6 +800,10 @@ bool Quillon::DumpStep::PrintText() {
 
 void Quillon::DumpStep::DumpSibling(const char* name) {
     const std::size_t lastSlash = pathView_.rfind('/');
+    if (WalkRecords* records = Log()) {
+        records->LookedAbove(lastSlash == std::string_view::npos ? 0
+                                                                  : lastSlash);
+    }
     if (lastSlash == std::string_view::npos ||
         EqualsIgnoringAsciiCase(pathView_.substr(lastSlash + 1), name)) {
         return;
@@ -379,6 +811,8 @@ void Quillon::DumpStep::DumpSibling(const char* name) {
     char* sibling = Work();
     if (JoinPath(sibling, path_, lastSlash + 1, name, std::strlen(name))) {
         tool_.DumpObject(document_, sibling);
+    } else if (WalkRecords* records = Log()) {
+        records->FailAll();
     }
 }
 
@@ -391,6 +825,9 @@ bool Quillon::DumpStep::PrintArray() {
 
 bool Quillon::DumpStep::PrintDictionary() {
     tool_.writer->Dictionary(path_, type_);
+    if (WalkRecords* records = Log()) {
+        records->Add(WalkRecords::Kind::Dictionary, path_).type = type_;
+    }
     if (!mayDescend_) return true;
     bool found = DumpKeyChildren();
     if (found) return true;
@@ -398,6 +835,9 @@ bool Quillon::DumpStep::PrintDictionary() {
     // After the budget cut children off, nothing found proves nothing.
     if (!found && !tool_.walkCut && (tool_.displayFlags & REPORT_EMPTY) != 0) {
         tool_.writer->NothingFoundBelow(path_);
+        if (WalkRecords* records = Log()) {
+            records->Add(WalkRecords::Kind::NothingFound, path_);
+        }
     }
     return true;
 }
@@ -411,6 +851,9 @@ bool Quillon::DumpStep::PrintStream() {
     const int textLimit = dumpLimit < kWorkBufferSize - 1
                               ? static_cast<int>(dumpLimit)
                               : static_cast<int>(kWorkBufferSize - 1);
+    // A stream's content and the decoding budget it spends are read
+    // anew each time: no record holds a stream.
+    if (WalkRecords* records = Log()) records->FailAll();
     int length = 0;
     KalText content(document_.GetStream(&length, path_, textLimit));
     tool_.lastKeyRecorder.Append('[', length, ']');
@@ -460,8 +903,11 @@ bool Quillon::DumpStep::PrintStream() {
 
 bool Quillon::DumpStep::DumpKey(std::uint16_t k) {
     char* child = Work();
-    return JoinKey(child, path_, pathView_.size(), tool_.keyList[k]) &&
-           tool_.DumpObject(document_, child);
+    if (!JoinKey(child, path_, pathView_.size(), tool_.keyList[k])) {
+        if (WalkRecords* records = Log()) records->FailAll();
+        return false;
+    }
+    return tool_.DumpObject(document_, child);
 }
 
 bool Quillon::DumpStep::DumpKeyChildren() {
@@ -490,8 +936,9 @@ bool Quillon::DumpStep::DumpIndexChildren() {
     const int count = document_.GetLength(path_);
     for (int i = 0; i < count; ++i) {
         char* child = Work();
-        if (JoinIndex(child, path_, pathView_.size(), i) &&
-            tool_.DumpObject(document_, child)) {
+        if (!JoinIndex(child, path_, pathView_.size(), i)) {
+            if (WalkRecords* records = Log()) records->FailAll();
+        } else if (tool_.DumpObject(document_, child)) {
             found = true;
         }
     }

@@ -20,6 +20,7 @@
 class KalPDFlib;
 
 class KalPDFlibPdi;
+class WalkRecords;
 
 // The path being examined, with its type and length suffixes; read by the
 // error report and the crash hook.
@@ -141,6 +142,11 @@ protected:
     // nowhere); otherwise only the keys a container holds are asked. Set
     // by programs that compare the two walks.
     bool askEveryKey = false;
+    // A shared object's recorded lines are printed again instead of
+    // walking it again (see dump_object.cpp). Cleared by programs that
+    // compare the report with and without.
+    bool printAgain = true;
+    std::uint64_t printedAgainCount = 0;  // objects printed from records
     // The key list looked up by key; made on first use, dropped with the
     // list (KeyListChanged).
     std::unique_ptr<KeyListIndex> keyIndex;
@@ -177,6 +183,16 @@ private:
     // One activation of DumpObject: the printing of each type and the
     // descent to its children (dump_object.cpp).
     class DumpStep;
+    // The lines of shared objects the walk has printed, to print again
+    // under another path (dump_object.cpp); made on first use, dropped
+    // with each document.
+    std::shared_ptr<WalkRecords> walkRecords;
+    // Prints the recorded lines of the object at `path` (already examined,
+    // of `type`) when a record holds them and every decision of the walk
+    // would come out the same under `path`; false to walk it, with
+    // `recording` set when the walk is to be recorded.
+    bool ReplayObject(KalPDFlibPdi& document, const char* path, int type,
+                      bool& recording);
     // Counts one more path against the walk budget; false (after saying
     // once where the walk stopped) when the budget is spent.
     bool ExamineOneMorePath(KalPDFlibPdi& document);

@@ -72,6 +72,8 @@ constexpr std::int32_t kBadOptionValue = -1;
 }  // namespace
 
 void Quillon::Report() {
+    // Object numbers name other objects in another document.
+    walkRecords.reset();
     // Closed when this returns, normally or by an exception; a run that
     // only exits afterwards keeps it open (see LeaveToExit).
     std::unique_ptr<KalPDFlibPdi> opened(

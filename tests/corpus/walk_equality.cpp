@@ -38,6 +38,19 @@ int main(int argc, char** argv) {
                              difference.c_str());
                 ++differences;
             }
+            // Printing a shared object's lines again prints what walking
+            // it again would, and counts and stops alike; every budget is
+            // tried under the default switches.
+            const std::string printedAgain =
+                walkcomparison::ComparePrintedAgain(document, argv[k], flags,
+                                                    k == 2 && flags.empty());
+            if (!printedAgain.empty()) {
+                std::fprintf(stderr, "%s, keys %s, switches%s: %s\n",
+                             document.c_str(), argv[k],
+                             shown.empty() ? " none" : shown.c_str(),
+                             printedAgain.c_str());
+                ++differences;
+            }
         }
     }
     return differences == 0 ? 0 : 1;

@@ -48,6 +48,10 @@ public:
     // Every key of the list under every dictionary, stream, name and
     // string, as SHOW_UNDEFINED asks.
     void SetAskEveryKey(bool every) { askEveryKey = every; }
+    // Whether shared objects print their recorded lines again.
+    void SetPrintAgain(bool again) { printAgain = again; }
+    std::uint64_t Examined() const { return dumpExamined; }
+    std::uint64_t PrintedAgain() const { return printedAgainCount; }
 
     // The key list in place of one LoadKeys would read.
     void SetKeys(const std::vector<std::string>& keys) {
