@@ -50,14 +50,14 @@ TEST(Utf8ToAnsiAllocations, TextThatNeedsNoConversionTakesOnlyItsResult) {
     const std::string utf8[] = {"caf\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC",
                                 "\xF0\x9F\x98\x80"};
     for (const char* lang : {"C.UTF-8", "ja_JP.SJIS", "zh_CN.GB18030"}) {
-        CodePageScope scope(lang);
+        CODE_PAGE_OR_NEXT(scope, lang);
         KalText decide(KalConverter::Utf8ToAnsi("warm"));
         for (const std::string& text : ascii) {
             SCOPED_TRACE(std::string(lang) + ": " + text);
             EXPECT_EQ(AllocationsOf(text), 1);
         }
     }
-    CodePageScope scope("C.UTF-8");
+    CODE_PAGE_OR_SKIP(scope, "C.UTF-8");
     for (const std::string& text : utf8) {
         SCOPED_TRACE(text);
         EXPECT_EQ(AllocationsOf(text), 1);

@@ -247,7 +247,9 @@ TEST(Utf8ToAnsi, TextCopiedAsItStandsComesOutAsConverted) {
     {
         // The last two would show nothing if ASCII stayed as it is there.
         CodePageScope scope("xx_XX.IBM037");
-        EXPECT_EQ(Ansi("A"), "\xC1");
+        if (scope.Applies()) {
+            EXPECT_EQ(Ansi("A"), "\xC1");
+        }
     }
 }
 
@@ -284,7 +286,9 @@ TEST(Utf8ToAnsi, EveryCharacterComesOutAsConvertedInUtf8) {
 
 // The code page is decided at the first conversion and kept: the locale
 // variables are not read again for each text, until the decision is
-// forgotten.
+// forgotten. (Windows takes the code page from the system once per
+// process: there is no variable to change.)
+#ifndef _WIN32
 TEST(Utf8ToAnsi, CodePageIsDecidedOncePerRun) {
     CodePageScope scope("C.UTF-8");
     const std::string kana = "\xE3\x81\x82";
@@ -296,5 +300,6 @@ TEST(Utf8ToAnsi, CodePageIsDecidedOncePerRun) {
     EXPECT_EQ(Ansi(kana), "\x82\xA0");
     EXPECT_EQ(Ansi("Font"), "Font");
 }
+#endif
 
 }  // namespace
