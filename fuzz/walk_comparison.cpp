@@ -190,12 +190,16 @@ std::string ComparePrintedAgain(const std::string& document,
                                 const std::vector<std::string>& flags,
                                 bool everyBudget) {
     const Outcome again = RunReport(document, keyFile, flags, false, 0, true);
+    // Where nothing was printed again, the run differs from the walk only
+    // by what it recorded, and Compare has held its output against the
+    // walk that asks every key: a second walk would cost a run and prove
+    // nothing more (page trees of shared nodes take minutes under the
+    // sanitizers).
+    if (again.printedAgain == 0) return "";
     const Outcome walked =
         RunReport(document, keyFile, flags, false, 0, false);
     std::string parting = DescribeParting(again, walked, 0);
-    if (!parting.empty() || !everyBudget || again.printedAgain == 0) {
-        return parting;
-    }
+    if (!parting.empty() || !everyBudget) return parting;
     // Every budget from one path to the whole walk, so that the cut falls
     // before, inside and after each subtree printed again.
     constexpr std::uint64_t kMostRuns = 3000;
