@@ -8,6 +8,7 @@
 #include "tool/html_page.h"
 #include "tool/html_text.h"
 #include "tool/json_text.h"
+#include "tool/last_key.h"
 #include "tool/messages.h"
 #include "tool/quillon.h"
 
@@ -19,13 +20,6 @@ bool IsBelow(const std::string& parent, const char* path, std::size_t length) {
     return length > parent.size() &&
            std::memcmp(path, parent.data(), parent.size()) == 0 &&
            (path[parent.size()] == '/' || path[parent.size()] == '[');
-}
-
-std::size_t BoundedLength(const char* text, std::size_t limit) {
-    const void* end = std::memchr(text, '\0', limit);
-    return end != nullptr
-               ? static_cast<std::size_t>(static_cast<const char*>(end) - text)
-               : limit;
 }
 
 }  // namespace
@@ -287,7 +281,7 @@ void HtmlReportWriter::LibraryError(std::uint32_t code, const char* examined,
     std::snprintf(head, sizeof head, "ERROR: (0x%04x) ",
                   static_cast<unsigned int>(code));
     std::string line = head;
-    line.append(examined, BoundedLength(examined, kLastKeySize - 1));
+    line.append(examined, LastKeyLength(examined));
     line += "\n[" + std::to_string(number) + "] " + function + ": " + message;
     Begin("\"E\"");
     Text(line.data(), line.size());

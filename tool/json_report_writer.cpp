@@ -9,19 +9,9 @@
 #include "platform/code_page.h"
 #include "tool/code_page_text.h"
 #include "tool/json_text.h"
+#include "tool/last_key.h"
 #include "tool/messages.h"
 #include "tool/quillon.h"
-
-namespace {
-
-std::size_t BoundedLength(const char* text, std::size_t limit) {
-    const void* end = std::memchr(text, '\0', limit);
-    return end != nullptr
-               ? static_cast<std::size_t>(static_cast<const char*>(end) - text)
-               : limit;
-}
-
-}  // namespace
 
 JsonReportWriter::JsonReportWriter(bool hexDump) : hexDump_(hexDump) {}
 
@@ -317,7 +307,7 @@ void JsonReportWriter::LibraryError(std::uint32_t code, const char* examined,
     Begin("error");
     Name("code");
     record_ += std::to_string(static_cast<std::int32_t>(code));
-    CodePageField("path", examined, BoundedLength(examined, kLastKeySize - 1));
+    CodePageField("path", examined, LastKeyLength(examined));
     Name("number");
     record_ += std::to_string(number);
     Name("function");
@@ -348,7 +338,7 @@ void JsonReportWriter::InternalError(const char* examined, const char*) {
     std::fflush(stdout);
     std::fputs("{\"record\":\"error\",\"code\":-1", stderr);
     const std::size_t length =
-        examined != nullptr ? BoundedLength(examined, kLastKeySize - 1) : 0;
+        examined != nullptr ? LastKeyLength(examined) : 0;
     if (examined != nullptr &&
         KalConverter::IsWellFormedUtf8(examined, length)) {
         std::fputs(",\"path\":\"", stderr);

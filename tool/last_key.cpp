@@ -60,3 +60,10 @@ void LastKeyRecorder::Append(char open, int value, char close) {
     *out = '\0';
     length_ = static_cast<std::size_t>(out - lastKey);
 }
+
+std::size_t LastKeyLength(const char* path) {
+    const void* end = std::memchr(path, '\0', kLastKeySize - 1);
+    return end != nullptr
+               ? static_cast<std::size_t>(static_cast<const char*>(end) - path)
+               : kLastKeySize - 1;
+}

@@ -20,4 +20,8 @@ private:
     std::size_t length_ = 0;
 };
 
+// The length of a path as lastKey holds it, the terminator not trusted:
+// at most kLastKeySize - 1 bytes are read.
+std::size_t LastKeyLength(const char* path);
+
 #endif  // QUILLON_TOOL_LAST_KEY_H
