@@ -35,7 +35,9 @@
 // keep out the same paths, every path fits the work buffer and the
 // nesting bound, and the budget counts each line and holds them all.
 // Elsewhere the object is walked as before (see WalkRecords).
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -229,50 +231,56 @@ private:
 // The lines a walk printed below shared objects, to print them again when
 // the walk reaches the same object under another path. A subtree is
 // recorded the second time the walk reaches its object and printed from
-// the record from the third time on. Only what the text report prints is
-// recorded, and only a subtree that met no stream, no error, no warning,
-// no budget cut, no path too long for the work buffer, no nesting bound and
-// no decision that looked at the path above its object.
+// the record from the third time on. Only the text report's lines are
+// recorded (as the writer wrote them, with the object's path cut out of
+// each), and only a subtree that met no error, no warning, no budget cut,
+// no path too long for the work buffer, no nesting bound, no stream whose
+// reading could come out otherwise another time (one cut, or short enough
+// for its content to be read) and no decision that looked at the path
+// above its object.
 class WalkRecords {
 public:
-    enum class Kind : std::uint8_t {
-        Refused,   // a path the guards kept out
-        Examined,  // a path counted against the budget
-        ObjectId,
-        NotDefined,
-        Number,
-        Text,
-        Dictionary,
-        UnknownType,
-        NothingFound
-    };
-    struct Line {
-        Kind kind = Kind::Examined;
-        bool whole = false;
-        bool hasText = false;
-        int type = 0;
-        std::uint32_t depth = 0;  // Examined: the activation's nesting
-        std::uint32_t path = 0;   // offsets and lengths in the pool
+    // A path the walk built below a subtree being recorded.
+    struct Step {
+        bool refused = false;  // the guards kept it out; else examined
+        bool stream = false;   // examined, and a stream of streamLength
+        int type = 0;          // examined: its type
+        int streamLength = 0;
+        std::uint32_t depth = 0;  // examined: the activation's nesting
+        std::uint32_t path = 0;   // offset and length in the pool
         std::uint32_t pathLength = 0;
-        std::uint32_t text = 0;
-        std::uint32_t shown = 0;
-        std::int32_t truncated = 0;
-        double value = 0;
     };
     struct Record {
-        std::vector<Line> lines;  // paths relative to the object's path
+        // The printed lines, each path's first part (the object's own
+        // path as shown) cut out at `cuts`.
+        std::string lines;
+        std::vector<std::uint32_t> cuts;
+        std::vector<Step> steps;  // paths relative to the object's path
         std::string pool;
-        std::uint64_t examined = 0;  // Examined lines
+        std::uint64_t examined = 0;  // examined steps
         std::size_t longest = 0;     // the longest relative path tried
         std::uint32_t deepest = 0;   // the deepest relative nesting
+        // The last examined step, which leaves lastKey; -1 for none.
+        std::ptrdiff_t lastExamined = -1;
+        // What the guards' outcomes below the object depend on in its
+        // path (see GuardsAgree): the last component of each step's path,
+        // sorted; and of the path recorded under, its last eight bytes,
+        // its last component and which of its other components the steps
+        // end with.
+        std::vector<std::string> components;
+        std::string rootTail;
+        std::string rootLastComponent;
+        std::vector<std::size_t> rootHits;
     };
-    // A subtree being recorded: its lines are those of the log from
-    // firstLine on.
+    // A subtree being recorded: its steps are those of the log from
+    // firstStep on, its lines those of the tap from firstTapLine on.
     struct Active {
         std::uint64_t key = 0;
-        std::size_t rootLength = 0;
+        std::string root;
+        std::string shownRoot;
         std::uint32_t rootDepth = 0;
-        std::size_t firstLine = 0;
+        std::size_t firstStep = 0;
+        std::size_t firstTapLine = 0;
         int warnings = 0;
         bool failed = false;
     };
@@ -282,27 +290,49 @@ public:
     // They keep the peak memory of a run within a few megabytes of what
     // the walk alone needs; a subtree past them is walked each time.
     static constexpr std::size_t kMaxLogLines = 40000;
-    static constexpr std::size_t kMaxLogBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kMaxLogBytes = std::size_t{2} << 20;
     static constexpr std::size_t kMaxRecordLines = 20000;
-    static constexpr std::size_t kMaxKeptBytes = std::size_t{2} << 20;
+    static constexpr std::size_t kMaxKeptBytes = std::size_t{8} << 20;
 
+    explicit WalkRecords(TextReportWriter* text) : text_(text) {}
+    WalkRecords(const WalkRecords&) = delete;
+    WalkRecords& operator=(const WalkRecords&) = delete;
+    ~WalkRecords() {
+        if (text_ != nullptr) text_->SetTap(nullptr);
+    }
+
+    // Whether the run's writer is the text report's (the only one whose
+    // lines are recorded).
+    bool TextReport() const { return text_ != nullptr; }
+    TextReportWriter& Text() { return *text_; }
     bool Logging() const { return !active.empty(); }
 
-    std::uint32_t Keep(const char* text, std::size_t length) {
-        const std::uint32_t at = static_cast<std::uint32_t>(pool.size());
-        pool.append(text, length);
-        pool.push_back('\0');
-        return at;
-    }
-    Line& Add(Kind kind, const char* path) {
-        log.emplace_back();
-        Line& line = log.back();
-        line.kind = kind;
+    // A path the walk built, examined or kept out by the guards; the
+    // step is valid until the next.
+    Step& Add(bool refused, const char* path) {
         const std::size_t length = std::strlen(path);
-        line.path = Keep(path, length);
-        line.pathLength = static_cast<std::uint32_t>(length);
-        if (log.size() > kMaxLogLines || pool.size() > kMaxLogBytes) FailAll();
-        return line;
+        log.emplace_back();
+        Step& step = log.back();
+        step.refused = refused;
+        step.path = static_cast<std::uint32_t>(pool.size());
+        step.pathLength = static_cast<std::uint32_t>(length);
+        pool.append(path, length);
+        if (log.size() > kMaxLogLines || pool.size() > kMaxLogBytes ||
+            tap.bytes.size() > kMaxLogBytes) {
+            // Too large to keep: nothing being recorded now is kept, and
+            // what was held for it goes.
+            FailAll();
+            log.clear();
+            pool.clear();
+            tap.Clear();
+            for (Active& a : active) {
+                a.firstStep = 0;
+                a.firstTapLine = 0;
+            }
+            log.emplace_back(Step{});
+            return log.back();
+        }
+        return step;
     }
     void FailAll() {
         for (Active& a : active) a.failed = true;
@@ -312,17 +342,20 @@ public:
     // printed again elsewhere.
     void LookedAbove(std::size_t position) {
         for (Active& a : active) {
-            if (position < a.rootLength) a.failed = true;
+            if (position < a.root.size()) a.failed = true;
         }
     }
 
-    void Begin(std::uint64_t key, std::size_t rootLength, std::uint32_t depth,
+    void Begin(std::uint64_t key, std::string_view root, std::uint32_t depth,
                int warnings) {
+        if (active.empty()) text_->SetTap(&tap);
         Active a;
         a.key = key;
-        a.rootLength = rootLength;
+        a.root.assign(root);
+        a.shownRoot = Shown(root);
         a.rootDepth = depth;
-        a.firstLine = log.size();
+        a.firstStep = log.size();
+        a.firstTapLine = tap.lineStarts.size();
         a.warnings = warnings;
         active.push_back(std::move(a));
     }
@@ -336,9 +369,27 @@ public:
             Store(a, workBufferSize, maxDepth);
         }
         if (active.empty()) {
+            text_->SetTap(nullptr);
             log.clear();
             pool.clear();
+            tap.Clear();
         }
+    }
+
+    // Whether the guards keep out, under `root`, exactly the paths they
+    // kept out under the path the record was made under. A path's fate
+    // hangs on the object's path only through a tree link that begins in
+    // its last eight bytes and ends below it, and through the component
+    // repeated: a step's last component seen as a whole component of the
+    // object's path. Where those agree with the path recorded under, so
+    // does every step; elsewhere each step goes through the guards again.
+    static bool GuardsAgree(const Record& record, std::string_view root);
+
+    // The path as a line shows it.
+    static std::string Shown(std::string_view path) {
+        return HasTerminalControl(path.data(), path.size())
+                   ? EscapeTerminalControl(path.data(), path.size())
+                   : std::string(path);
     }
 
     // By object number, type and whether the path ends with an index.
@@ -350,72 +401,161 @@ public:
     // once tried.
     std::vector<std::uint8_t> seen;
     std::vector<Active> active;
-    std::vector<Line> log;  // paths whole
+    std::vector<Step> log;  // paths whole
     std::string pool;
+    TextReportWriter::Tap tap;
     std::size_t kept = 0;
-    bool textReport = false;  // the run's writer is the text report's
-    std::string idPath;       // the object-number query, reused
+    std::string idPath;  // the object-number query, reused
+    std::string full;    // a path under a new root, reused
 
 private:
-    void Store(const Active& a, std::size_t workBufferSize,
-               std::uint32_t maxDepth) {
-        const std::size_t count = log.size() - a.firstLine;
-        if (count > kMaxRecordLines || kept >= kMaxKeptBytes) return;
-        Record record;
-        record.lines.reserve(count);
-        for (std::size_t i = a.firstLine; i < log.size(); ++i) {
-            const Line& line = log[i];
-            const char* path = pool.data() + line.path;
-            // Every line is the object's own or lies below it: its path
-            // goes on from the object's path with a key or an index (the
-            // object itself was examined before the recording began).
-            const bool own = line.pathLength == a.rootLength &&
-                             line.kind != Kind::Examined &&
-                             line.kind != Kind::Refused;
-            if (!own &&
-                (line.pathLength <= a.rootLength ||
-                 (path[a.rootLength] != '/' && path[a.rootLength] != '['))) {
-                return;
-            }
-            Line copy = line;
-            const std::size_t relative = line.pathLength - a.rootLength;
-            copy.path = static_cast<std::uint32_t>(record.pool.size());
-            copy.pathLength = static_cast<std::uint32_t>(relative);
-            record.pool.append(path + a.rootLength, relative);
-            record.pool.push_back('\0');
-            if (line.kind == Kind::Examined || line.kind == Kind::Refused) {
-                if (relative > record.longest) record.longest = relative;
-            }
-            if (line.kind == Kind::Examined) {
-                ++record.examined;
-                if (line.depth >= maxDepth || line.depth < a.rootDepth) return;
-                const std::uint32_t depth = line.depth - a.rootDepth;
-                if (depth > record.deepest) record.deepest = depth;
-            }
-            if (line.kind == Kind::Text ||
-                (line.kind == Kind::ObjectId && line.hasText)) {
-                const char* text = pool.data() + line.text;
-                copy.text = static_cast<std::uint32_t>(record.pool.size());
-                record.pool.append(text);
-                record.pool.push_back('\0');
-            }
-            if (line.kind == Kind::Text) {
-                const char* shown = pool.data() + line.shown;
-                copy.shown = static_cast<std::uint32_t>(record.pool.size());
-                record.pool.append(shown);
-                record.pool.push_back('\0');
-            }
-            record.lines.push_back(copy);
-        }
-        // The id lines ("pcosid:" and the path) must have fitted.
-        if (a.rootLength + record.longest + 7 >= workBufferSize) return;
-        const std::size_t bytes =
-            record.pool.size() + record.lines.size() * sizeof(Line);
-        if (kept + bytes > kMaxKeptBytes) return;
-        kept += bytes;
-        records.emplace(a.key, std::move(record));
+    static std::string_view LastComponent(std::string_view path) {
+        const std::size_t slash = path.rfind('/');
+        return slash == std::string_view::npos ? path : path.substr(slash);
     }
+    static std::string_view Tail(std::string_view path) {
+        return path.size() > 8 ? path.substr(path.size() - 8) : path;
+    }
+    // Indices in `components` of the components of `root` that a slash
+    // follows, in the order found.
+    static void Hits(const std::vector<std::string>& components,
+                     std::string_view root, std::vector<std::size_t>& hits);
+
+    void Store(const Active& a, std::size_t workBufferSize,
+               std::uint32_t maxDepth);
+
+    TextReportWriter* const text_;
 };
+
+void WalkRecords::Hits(const std::vector<std::string>& components,
+                       std::string_view root, std::vector<std::size_t>& hits) {
+    hits.clear();
+    std::size_t at = root.find('/');
+    while (at != std::string_view::npos) {
+        const std::size_t next = root.find('/', at + 1);
+        if (next == std::string_view::npos) break;  // the last component
+        const std::string_view component = root.substr(at, next - at);
+        const auto found = std::lower_bound(components.begin(),
+                                            components.end(), component);
+        if (found != components.end() && *found == component) {
+            hits.push_back(static_cast<std::size_t>(found - components.begin()));
+        }
+        at = next;
+    }
+    std::sort(hits.begin(), hits.end());
+    hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+}
+
+bool WalkRecords::GuardsAgree(const Record& record, std::string_view root) {
+    if (Tail(root) == record.rootTail &&
+        LastComponent(root) == record.rootLastComponent) {
+        std::vector<std::size_t> hits;
+        Hits(record.components, root, hits);
+        if (hits == record.rootHits) return true;
+    }
+    std::string full(root);
+    for (const Step& step : record.steps) {
+        full.resize(root.size());
+        full.append(record.pool.data() + step.path, step.pathLength);
+        if (IsRefusedPath(full) != step.refused) return false;
+    }
+    return true;
+}
+
+void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
+                        std::uint32_t maxDepth) {
+    const std::size_t rootLength = a.root.size();
+    const std::size_t stepCount = log.size() - a.firstStep;
+    const std::size_t lineCount = tap.lineStarts.size() - a.firstTapLine;
+    if (stepCount + lineCount > kMaxRecordLines || kept >= kMaxKeptBytes) {
+        return;
+    }
+    Record record;
+    record.steps.reserve(stepCount);
+    for (std::size_t i = a.firstStep; i < log.size(); ++i) {
+        const Step& step = log[i];
+        const char* path = pool.data() + step.path;
+        // Every step lies below the object: its path goes on from the
+        // object's path with a key or an index (the object itself was
+        // examined before the recording began).
+        if (step.pathLength <= rootLength ||
+            std::memcmp(path, a.root.data(), rootLength) != 0 ||
+            (path[rootLength] != '/' && path[rootLength] != '[')) {
+            return;
+        }
+        Step copy = step;
+        const std::size_t relative = step.pathLength - rootLength;
+        copy.path = static_cast<std::uint32_t>(record.pool.size());
+        copy.pathLength = static_cast<std::uint32_t>(relative);
+        record.pool.append(path + rootLength, relative);
+        if (relative > record.longest) record.longest = relative;
+        if (!step.refused) {
+            ++record.examined;
+            if (step.depth >= maxDepth || step.depth < a.rootDepth) return;
+            const std::uint32_t depth = step.depth - a.rootDepth;
+            if (depth > record.deepest) record.deepest = depth;
+            record.lastExamined =
+                static_cast<std::ptrdiff_t>(record.steps.size());
+        }
+        record.steps.push_back(copy);
+    }
+    // The id lines ("pcosid:" and the path) must have fitted.
+    if (rootLength + record.longest + 7 >= workBufferSize) return;
+
+    // Every line shows the object's path or one below it: the shown path
+    // begins with the object's, followed by a key, an index or the end
+    // of the path ("=" begins every line's rest).
+    const std::string& shownRoot = a.shownRoot;
+    record.cuts.reserve(lineCount);
+    for (std::size_t i = a.firstTapLine; i < tap.lineStarts.size(); ++i) {
+        const std::size_t start = tap.lineStarts[i];
+        const std::size_t end = i + 1 < tap.lineStarts.size()
+                                    ? tap.lineStarts[i + 1]
+                                    : tap.bytes.size();
+        const std::uint32_t pathStart = tap.pathStarts[i];
+        if (pathStart == TextReportWriter::Tap::kNoPath) {
+            record.lines.append(tap.bytes, start, end - start);
+            continue;
+        }
+        const std::size_t rest = pathStart + shownRoot.size();
+        if (rest >= end ||
+            tap.bytes.compare(pathStart, shownRoot.size(), shownRoot) != 0 ||
+            (tap.bytes[rest] != '/' && tap.bytes[rest] != '[' &&
+             tap.bytes[rest] != '=')) {
+            return;
+        }
+        record.lines.append(tap.bytes, start, pathStart - start);
+        record.cuts.push_back(static_cast<std::uint32_t>(record.lines.size()));
+        record.lines.append(tap.bytes, rest, end - rest);
+    }
+
+    const std::string_view rootLast = LastComponent(a.root);
+    for (const Step& step : record.steps) {
+        const std::string_view relative(record.pool.data() + step.path,
+                                        step.pathLength);
+        if (relative.find('/') != std::string_view::npos) {
+            record.components.emplace_back(LastComponent(relative));
+        } else {
+            record.components.emplace_back(std::string(rootLast) +
+                                           std::string(relative));
+        }
+    }
+    std::sort(record.components.begin(), record.components.end());
+    record.components.erase(
+        std::unique(record.components.begin(), record.components.end()),
+        record.components.end());
+    record.rootTail.assign(Tail(a.root));
+    record.rootLastComponent.assign(rootLast);
+    Hits(record.components, a.root, record.rootHits);
+
+    std::size_t bytes = record.lines.size() + record.pool.size() +
+                        record.cuts.size() * sizeof(std::uint32_t) +
+                        record.steps.size() * sizeof(Step);
+    for (const std::string& c : record.components) bytes += c.size() + 32;
+    if (kept + bytes > kMaxKeptBytes) return;
+    kept += bytes;
+    records.emplace(a.key, std::move(record));
+}
 
 // One activation of DumpObject past its guards: prints the object at the
 // path in the form of its type, then walks on to what lies below it.
@@ -435,6 +575,8 @@ public:
 
     // The id line of SHOW_PCOSID, for an object that is there.
     void PrintObjectId();
+    // The recording's step of this activation's path.
+    void SetStep(std::size_t step) { step_ = step; }
     // The object's line and what lies below it; true when the path held an
     // object that was handled.
     bool PrintAndDescend();
@@ -482,6 +624,8 @@ private:
     const bool everyKey_;
     std::unique_ptr<char[]> workBuffer_;
     std::unique_ptr<char[]> longHexForm_;
+    static constexpr std::size_t kNoStep = SIZE_MAX;
+    std::size_t step_ = kNoStep;
 };
 
 namespace {
@@ -518,7 +662,7 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
     WalkRecords* const records = walkRecords.get();
     if (IsRefusedPath(path)) {
         if (records != nullptr && records->Logging()) {
-            records->Add(WalkRecords::Kind::Refused, path);
+            records->Add(true, path);
         }
         return false;
     }
@@ -529,11 +673,13 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
     }
     lastKeyRecorder.Record(path, std::strlen(path));
     const int type = document.GetType(path);
-    if (records != nullptr && records->Logging()) {
-        records->Add(WalkRecords::Kind::Examined, path).depth = dumpDepth;
-        records->log.back().type = type;
-    }
     DumpStep step(*this, document, path, type);
+    if (records != nullptr && records->Logging()) {
+        WalkRecords::Step& examined = records->Add(false, path);
+        examined.depth = dumpDepth;
+        examined.type = type;
+        step.SetStep(records->log.size() - 1);
+    }
     if (type != PDF_TYPE_NOTHING) step.PrintObjectId();
     lastKeyRecorder.Append('(', type, ')');
     bool begun = false;
@@ -555,12 +701,11 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
         return false;
     }
     if (!walkRecords) {
-        walkRecords = std::make_shared<WalkRecords>();
-        walkRecords->textReport =
-            dynamic_cast<TextReportWriter*>(writer.get()) != nullptr;
+        walkRecords = std::make_shared<WalkRecords>(
+            dynamic_cast<TextReportWriter*>(writer.get()));
     }
     WalkRecords& records = *walkRecords;
-    if (!records.textReport) return false;
+    if (!records.TextReport()) return false;
     const std::string_view pathView(path);
     // The object must be reached through a key below a root: a root of the
     // library's own (a page, a font of the fonts section) shows an object
@@ -597,8 +742,7 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
             return false;
         }
         visits = 2;
-        records.Begin(key, pathView.size(), dumpDepth,
-                      WarningCount());
+        records.Begin(key, pathView, dumpDepth, WarningCount());
         recording = true;
         return false;
     }
@@ -607,71 +751,29 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
     if (records.Logging()) return false;
     const WalkRecords::Record& record = found->second;
     const std::size_t rootLength = pathView.size();
-    // The same paths fit the work buffer, nest within the bound and are
-    // counted within the budget.
+    // The same paths fit the work buffer, nest within the bound, are
+    // counted within the budget and are kept out by the guards alike.
     if (rootLength + record.longest + 7 >= kWorkBufferSize ||
         dumpDepth + record.deepest >= kMaxDumpDepth ||
-        dumpExamined + record.examined > dumpBudget) {
+        dumpExamined + record.examined > dumpBudget ||
+        !WalkRecords::GuardsAgree(record, pathView)) {
         return false;
     }
-    std::string full;
-    full.reserve(rootLength + record.longest + 8);
-    full.assign(pathView);
-    // The guards keep out the same paths under this path.
-    for (const WalkRecords::Line& line : record.lines) {
-        if (line.kind != WalkRecords::Kind::Examined &&
-            line.kind != WalkRecords::Kind::Refused) {
-            continue;
-        }
-        full.resize(rootLength);
-        full.append(record.pool.data() + line.path, line.pathLength);
-        if (IsRefusedPath(full) != (line.kind == WalkRecords::Kind::Refused)) {
-            return false;
-        }
-    }
     ++printedAgainCount;
-    std::string idLine;
-    for (const WalkRecords::Line& line : record.lines) {
-        full.resize(rootLength);
-        full.append(record.pool.data() + line.path, line.pathLength);
-        const char* at = full.c_str();
-        switch (line.kind) {
-            case WalkRecords::Kind::Refused:
-                break;
-            case WalkRecords::Kind::Examined:
-                ++dumpExamined;
-                lastKeyRecorder.Record(at, full.size());
-                lastKeyRecorder.Append('(', line.type, ')');
-                break;
-            case WalkRecords::Kind::ObjectId:
-                idLine.assign("pcosid:");
-                idLine += full;
-                writer->ObjectId(
-                    idLine.c_str(), at, line.value, line.truncated,
-                    line.hasText ? record.pool.data() + line.text : nullptr);
-                break;
-            case WalkRecords::Kind::NotDefined:
-                writer->NotDefined(at);
-                break;
-            case WalkRecords::Kind::Number:
-                writer->NumberValue(at, line.type, line.value, line.whole,
-                                    line.truncated);
-                break;
-            case WalkRecords::Kind::Text:
-                writer->TextValue(document, at, line.type, TypeName(line.type),
-                                  record.pool.data() + line.shown,
-                                  record.pool.data() + line.text);
-                break;
-            case WalkRecords::Kind::Dictionary:
-                writer->Dictionary(at, line.type);
-                break;
-            case WalkRecords::Kind::UnknownType:
-                writer->UnknownType(at, line.type);
-                break;
-            case WalkRecords::Kind::NothingFound:
-                writer->NothingFoundBelow(at);
-                break;
-        }
+    records.Text().PrintAgain(record.lines, record.cuts,
+                              WalkRecords::Shown(pathView));
+    dumpExamined += record.examined;
+    if (record.lastExamined >= 0) {
+        // lastKey as the walk leaves it: its last examined path, with its
+        // type and a stream's length.
+        const WalkRecords::Step& last =
+            record.steps[static_cast<std::size_t>(record.lastExamined)];
+        std::string& full = records.full;
+        full.assign(pathView);
+        full.append(record.pool.data() + last.path, last.pathLength);
+        lastKeyRecorder.Record(full.c_str(), full.size());
+        lastKeyRecorder.Append('(', last.type, ')');
+        if (last.stream) lastKeyRecorder.Append('[', last.streamLength, ']');
     }
     return true;
 }
@@ -700,18 +802,6 @@ void Quillon::DumpStep::PrintObjectId() {
         text ? ShownText(text.get(), document_.LastStringLength()) : nullptr;
     tool_.writer->ObjectId(idPath.c_str(), path_, id, TruncateToInt32(id),
                            shown);
-    if (WalkRecords* records = Log()) {
-        WalkRecords::Line& line =
-            records->Add(WalkRecords::Kind::ObjectId, path_);
-        line.value = id;
-        line.truncated = TruncateToInt32(id);
-        line.hasText = shown != nullptr;
-        if (shown != nullptr) {
-            const std::uint32_t at =
-                records->Keep(shown, std::strlen(shown));
-            records->log.back().text = at;
-        }
-    }
 }
 
 bool Quillon::DumpStep::PrintAndDescend() {
@@ -719,9 +809,6 @@ bool Quillon::DumpStep::PrintAndDescend() {
         case PDF_TYPE_NOTHING:
             if ((tool_.displayFlags & SHOW_UNDEFINED) != 0) {
                 tool_.writer->NotDefined(path_);
-                if (WalkRecords* records = Log()) {
-                    records->Add(WalkRecords::Kind::NotDefined, path_);
-                }
             }
             return false;
         case PDF_TYPE_NUMBER:
@@ -739,10 +826,6 @@ bool Quillon::DumpStep::PrintAndDescend() {
             return PrintStream();
         default:
             tool_.writer->UnknownType(path_, type_);
-            if (WalkRecords* records = Log()) {
-                records->Add(WalkRecords::Kind::UnknownType, path_).type =
-                    type_;
-            }
             return false;
     }
 }
@@ -755,14 +838,6 @@ bool Quillon::DumpStep::PrintNumber() {
         std::strstr(text, ".00") != nullptr && std::strlen(text) < 10;
     tool_.writer->NumberValue(path_, type_, value, whole,
                               TruncateToInt32(value));
-    if (WalkRecords* records = Log()) {
-        WalkRecords::Line& line =
-            records->Add(WalkRecords::Kind::Number, path_);
-        line.type = type_;
-        line.value = value;
-        line.whole = whole;
-        line.truncated = TruncateToInt32(value);
-    }
     return true;
 }
 
@@ -773,15 +848,6 @@ bool Quillon::DumpStep::PrintText() {
         const char* shown = ShownText(text.get(), length);
         tool_.writer->TextValue(document_, path_, type_, TypeName(type_),
                                 shown, text.get());
-        if (WalkRecords* records = Log()) {
-            records->Add(WalkRecords::Kind::Text, path_).type = type_;
-            const std::uint32_t shownAt =
-                records->Keep(shown, std::strlen(shown));
-            const std::uint32_t textAt =
-                records->Keep(text.get(), std::strlen(text.get()));
-            records->log.back().shown = shownAt;
-            records->log.back().text = textAt;
-        }
         longHexForm_.reset();
         // A value with a zero byte names no entry: no key holds one.
         if (mayDescend_ && std::strlen(text.get()) == length) {
@@ -825,9 +891,6 @@ bool Quillon::DumpStep::PrintArray() {
 
 bool Quillon::DumpStep::PrintDictionary() {
     tool_.writer->Dictionary(path_, type_);
-    if (WalkRecords* records = Log()) {
-        records->Add(WalkRecords::Kind::Dictionary, path_).type = type_;
-    }
     if (!mayDescend_) return true;
     bool found = DumpKeyChildren();
     if (found) return true;
@@ -835,9 +898,6 @@ bool Quillon::DumpStep::PrintDictionary() {
     // After the budget cut children off, nothing found proves nothing.
     if (!found && !tool_.walkCut && (tool_.displayFlags & REPORT_EMPTY) != 0) {
         tool_.writer->NothingFoundBelow(path_);
-        if (WalkRecords* records = Log()) {
-            records->Add(WalkRecords::Kind::NothingFound, path_);
-        }
     }
     return true;
 }
@@ -851,12 +911,24 @@ bool Quillon::DumpStep::PrintStream() {
     const int textLimit = dumpLimit < kWorkBufferSize - 1
                               ? static_cast<int>(dumpLimit)
                               : static_cast<int>(kWorkBufferSize - 1);
-    // A stream's content and the decoding budget it spends are read
-    // anew each time: no record holds a stream.
-    if (WalkRecords* records = Log()) records->FailAll();
     int length = 0;
     KalText content(document_.GetStream(&length, path_, textLimit));
     tool_.lastKeyRecorder.Append('[', length, ']');
+    if (WalkRecords* records = Log()) {
+        // The library measures a stream once per document and answers
+        // from that later, spending nothing: a stream longer than the text
+        // limit, not cut, reads the same another time. The content of a
+        // shorter one is read again each time, which may spend the
+        // decoding budget otherwise.
+        if (document_.LastStreamCut() || length <= textLimit ||
+            step_ >= records->log.size()) {
+            records->FailAll();
+        } else {
+            WalkRecords::Step& examined = records->log[step_];
+            examined.stream = true;
+            examined.streamLength = length;
+        }
+    }
 
     const char* value = "";
     StreamShown how = StreamShown::TooLong;

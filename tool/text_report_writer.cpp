@@ -1,6 +1,8 @@
 // The text report: every line printed with the formats it has always had.
 #include "tool/text_report_writer.h"
 
+#include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,24 +31,59 @@ std::string Visible(const char* text) {
     return out;
 }
 
-// A path as the report prints it. Paths carry bytes of the document (a
-// name value is followed as a sibling key), so a byte below 0x20 is written
-// as \xNN rather than handed to the terminal.
-class ShownPath {
-public:
-    explicit ShownPath(const char* path) : shown_(path) {
-        const std::size_t length = std::strlen(path);
-        if (HasTerminalControl(path, length)) {
-            escaped_ = EscapeTerminalControl(path, length);
-            shown_ = escaped_.c_str();
-        }
+// Appends a path as the report prints it. Paths carry bytes of the
+// document (a name value is followed as a sibling key), so a byte below
+// 0x20 is written as \xNN rather than handed to the terminal.
+void AppendShownPath(std::string& out, const char* path) {
+    const std::size_t length = std::strlen(path);
+    if (HasTerminalControl(path, length)) {
+        out += EscapeTerminalControl(path, length);
+    } else {
+        out.append(path, length);
     }
-    const char* get() const { return shown_; }
+}
 
-private:
-    std::string escaped_;
-    const char* shown_;
-};
+void AppendDecimal(std::string& out, long long value) {
+    char digits[24];
+    std::size_t count = 0;
+    // Through the magnitude as unsigned, so that the most negative value
+    // has one too.
+    unsigned long long rest = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                        : static_cast<unsigned long long>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (value < 0) out += '-';
+    while (count > 0) out += digits[--count];
+}
+
+void AppendHex(std::string& out, unsigned value) {
+    static const char kDigits[] = "0123456789abcdef";
+    char digits[8];
+    std::size_t count = 0;
+    do {
+        digits[count++] = kDigits[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    while (count > 0) out += digits[--count];
+}
+
+// Appends `value` as "%.f" writes it: integral values below 2^53 written
+// digit by digit (a negative zero as "-0"), the rest through printf.
+void AppendRounded(std::string& out, double value) {
+    if (std::fabs(value) < 9007199254740992.0 && value == std::trunc(value)) {
+        if (value == 0 && std::signbit(value)) {
+            out += "-0";
+        } else {
+            AppendDecimal(out, static_cast<long long>(value));
+        }
+        return;
+    }
+    char text[400];  // "%.f" of the largest double takes 309 digits
+    const int written = std::snprintf(text, sizeof text, "%.f", value);
+    if (written > 0) out.append(text, static_cast<std::size_t>(written));
+}
 
 }  // namespace
 
@@ -90,55 +127,141 @@ void TextReportWriter::PageHeight(double height) {
     std::printf(", %.2f\n", height);
 }
 
-void TextReportWriter::ObjectId(const char* idPath, const char*, double id,
+void TextReportWriter::PathLine(const char* lead, const char* path,
+                                const char* tail, ...) {
+    line_.assign(lead);
+    const std::size_t pathStart = line_.size();
+    AppendShownPath(line_, path);
+    va_list args;
+    va_start(args, tail);
+    va_list again;
+    va_copy(again, args);
+    char text[256];
+    const int written = std::vsnprintf(text, sizeof text, tail, args);
+    va_end(args);
+    if (written > 0 && static_cast<std::size_t>(written) < sizeof text) {
+        line_.append(text, static_cast<std::size_t>(written));
+    } else if (written > 0) {
+        const std::size_t at = line_.size();
+        line_.resize(at + static_cast<std::size_t>(written) + 1);
+        std::vsnprintf(&line_[at], static_cast<std::size_t>(written) + 1,
+                       tail, again);
+        line_.resize(at + static_cast<std::size_t>(written));
+    }
+    va_end(again);
+    Emit(pathStart);
+}
+
+void TextReportWriter::Emit(std::size_t pathStart) {
+    std::fwrite(line_.data(), 1, line_.size(), stdout);
+    if (tap_ == nullptr) return;
+    const auto lineStart = static_cast<std::uint32_t>(tap_->bytes.size());
+    tap_->lineStarts.push_back(lineStart);
+    tap_->pathStarts.push_back(
+        pathStart == Tap::kNoPath
+            ? Tap::kNoPath
+            : lineStart + static_cast<std::uint32_t>(pathStart));
+    tap_->bytes += line_;
+}
+
+void TextReportWriter::PrintAgain(std::string_view lines,
+                                  const std::vector<std::uint32_t>& cuts,
+                                  std::string_view shownRoot) {
+    again_.clear();
+    again_.reserve(lines.size() + cuts.size() * shownRoot.size());
+    std::size_t from = 0;
+    for (const std::uint32_t cut : cuts) {
+        again_.append(lines.data() + from, cut - from);
+        again_.append(shownRoot);
+        from = cut;
+    }
+    again_.append(lines.data() + from, lines.size() - from);
+    std::fwrite(again_.data(), 1, again_.size(), stdout);
+}
+
+void TextReportWriter::ObjectId(const char*, const char* path, double id,
                                 std::int32_t truncated, const char* text) {
-    std::printf("%s=%.2f %d %s\n", ShownPath(idPath).get(), id, truncated,
-                text != nullptr ? text : "(null)");
+    // The id path is "pcosid:" and the path.
+    PathLine("pcosid:", path, "=%.2f %d %s\n", id, truncated,
+             text != nullptr ? text : "(null)");
 }
 
 void TextReportWriter::NotDefined(const char* path) {
-    std::printf(" %s=<not defined>\n", ShownPath(path).get());
+    PathLine(" ", path, "=<not defined>\n");
 }
 
 void TextReportWriter::NumberValue(const char* path, int type, double value,
                                    bool whole, std::int32_t truncated) {
-    if (whole) {
-        std::printf(" %s=<%d:number>%.f (0x%x)\n", ShownPath(path).get(), type,
-                    value, static_cast<unsigned>(truncated));
-    } else {
-        std::printf(" %s=<%d:number>%.2f\n", ShownPath(path).get(), type,
-                    value);
+    if (!whole) {
+        PathLine(" ", path, "=<%d:number>%.2f\n", type, value);
+        return;
     }
+    // Written by hand: most lines of a report are whole numbers.
+    line_.assign(" ");
+    AppendShownPath(line_, path);
+    line_ += "=<";
+    AppendDecimal(line_, type);
+    line_ += ":number>";
+    AppendRounded(line_, value);
+    line_ += " (0x";
+    AppendHex(line_, static_cast<unsigned>(truncated));
+    line_ += ")\n";
+    Emit(1);
 }
 
 void TextReportWriter::TextValue(KalPDFlibPdi&, const char* path, int type,
                                  const char* typeName, const char* shown,
                                  const char*) {
-    std::printf(" %s=<%d:%s>%s\n", ShownPath(path).get(), type, typeName,
-                shown);
+    line_.assign(" ");
+    AppendShownPath(line_, path);
+    line_ += "=<";
+    AppendDecimal(line_, type);
+    line_ += ':';
+    line_ += typeName;
+    line_ += '>';
+    line_ += shown;
+    line_ += '\n';
+    Emit(1);
 }
 
 void TextReportWriter::Dictionary(const char* path, int type) {
-    std::printf(" %s=<%d:dictionary>\n", ShownPath(path).get(), type);
+    line_.assign(" ");
+    AppendShownPath(line_, path);
+    line_ += "=<";
+    AppendDecimal(line_, type);
+    line_ += ":dictionary>\n";
+    Emit(1);
 }
 
 void TextReportWriter::StreamValue(KalPDFlibPdi&, const char* path, int type,
                                    const char* typeName, int length,
                                    StreamShown, const char* shown) {
-    std::printf(" %s=<%d:%s(%d)>%s\n", ShownPath(path).get(), type, typeName,
-                length, shown);
+    line_.assign(" ");
+    AppendShownPath(line_, path);
+    line_ += "=<";
+    AppendDecimal(line_, type);
+    line_ += ':';
+    line_ += typeName;
+    line_ += '(';
+    AppendDecimal(line_, length);
+    line_ += ")>";
+    line_ += shown;
+    line_ += '\n';
+    Emit(1);
 }
 
 void TextReportWriter::UnknownType(const char* path, int) {
-    std::printf(" %s=<object type:0>\n", ShownPath(path).get());
+    PathLine(" ", path, "=<object type:0>\n");
 }
 
 void TextReportWriter::NotReadable(const char* path) {
-    std::printf(" %s=<not readable>\n", ShownPath(path).get());
+    PathLine(" ", path, "=<not readable>\n");
 }
 
 void TextReportWriter::NothingFoundBelow(const char*) {
-    std::printf("%s\n", messages::NothingFoundBelow());
+    line_.assign(messages::NothingFoundBelow());
+    line_ += '\n';
+    Emit(Tap::kNoPath);
 }
 
 void TextReportWriter::WalkStopped(unsigned long long examined) {

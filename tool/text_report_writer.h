@@ -2,10 +2,42 @@
 #ifndef QUILLON_TOOL_TEXT_REPORT_WRITER_H
 #define QUILLON_TOOL_TEXT_REPORT_WRITER_H
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "tool/report_writer.h"
 
 class TextReportWriter : public ReportWriter {
 public:
+    // The object lines written while a tap is set, kept as written: the
+    // bytes, and for each line where it starts and where its path starts
+    // (kNoPath for a line without one).
+    struct Tap {
+        static constexpr std::uint32_t kNoPath = UINT32_MAX;
+        std::string bytes;
+        std::vector<std::uint32_t> lineStarts;
+        std::vector<std::uint32_t> pathStarts;
+        void Clear() {
+            bytes.clear();
+            lineStarts.clear();
+            pathStarts.clear();
+        }
+    };
+    // Keeps every object line in `tap` too, until set to null; the writer
+    // does not own it.
+    void SetTap(Tap* tap) { tap_ = tap; }
+
+    // Lines kept earlier printed again under another path: `lines` as
+    // written with each path's first part cut out at the offsets `cuts`
+    // (in order), `shownRoot` (the new first part, as a path shows) put
+    // in at each.
+    void PrintAgain(std::string_view lines,
+                    const std::vector<std::uint32_t>& cuts,
+                    std::string_view shownRoot);
+
     void Banner(const char* toolVersion, const char* builtFor,
                 const char* legalNotice) override;
     void LibraryVersion(const char* version) override;
@@ -40,6 +72,20 @@ public:
     void Warning(int number, const char* object, long long offset,
                  const char* message) override;
     void WarningsNotKept(int count, int kept) override;
+
+private:
+    // One object line: `lead`, the path as shown, then `tail` formatted.
+    void PathLine(const char* lead, const char* path, const char* tail, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 4, 5)))
+#endif
+        ;
+    // One object line's bytes, written and, with a tap, kept.
+    void Emit(std::size_t pathStart);
+
+    std::string line_;  // the line being written, reused
+    std::string again_;  // lines printed again, reused
+    Tap* tap_ = nullptr;
 };
 
 #endif  // QUILLON_TOOL_TEXT_REPORT_WRITER_H
