@@ -156,6 +156,27 @@ std::int32_t TruncateToInt32(double value) {
     return static_cast<std::int32_t>(value);
 }
 
+// Whether a number shows as a whole one: its two-decimal form (written
+// into `text`, a work buffer, when it is needed) holds ".00" and is
+// shorter than ten bytes. An integral value below 2^53 writes its digits
+// then ".00", so its length tells without writing it (most numbers of a
+// report are such).
+bool ShownWhole(double value, char* text) {
+    const double magnitude = std::fabs(value);
+    if (magnitude < 9007199254740992.0 && value == std::trunc(value)) {
+        // "-" for a negative value, a negative zero included.
+        std::size_t length = std::signbit(value) ? 1 : 0;
+        std::uint64_t rest = static_cast<std::uint64_t>(magnitude);
+        do {
+            ++length;
+            rest /= 10;
+        } while (rest != 0);
+        return length + 3 < 10;
+    }
+    std::snprintf(text, kWorkBufferSize, "%.2f", value);
+    return std::strstr(text, ".00") != nullptr && std::strlen(text) < 10;
+}
+
 // Joins the first `headLength` bytes of `head` and the `tail` of
 // `tailLength` bytes into `out`; false (writing nothing) when the result
 // would not fit the work buffer.
@@ -832,10 +853,7 @@ bool Quillon::DumpStep::PrintAndDescend() {
 
 bool Quillon::DumpStep::PrintNumber() {
     const double value = document_.GetNumber(path_);
-    char* text = Work();
-    std::snprintf(text, kWorkBufferSize, "%.2f", value);
-    const bool whole =
-        std::strstr(text, ".00") != nullptr && std::strlen(text) < 10;
+    const bool whole = ShownWhole(value, Work());
     tool_.writer->NumberValue(path_, type_, value, whole,
                               TruncateToInt32(value));
     return true;

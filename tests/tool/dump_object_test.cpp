@@ -93,6 +93,10 @@ TEST(DumpFormats, Numbers) {
         {-100000, "-100000.00"},
         {0.5, "0.50"},
         {2.999, "3 (0x2)"},  // the test reads the two-decimal text
+        {-0.0, "-0 (0x0)"},
+        {-0.004, "-0 (0x0)"},
+        {123456.004, "123456 (0x1e240)"},
+        {9007199254740992.0, "9007199254740992.00"},
         {-2.5, "-2.50"},
         {1e300, nullptr},  // far outside 32 bits: two decimals, no hex
     };
