@@ -262,14 +262,15 @@ private:
 class WalkRecords {
 public:
     // A path the walk built below a subtree being recorded.
+    // Kept small: a record holds hundreds of them.
     struct Step {
+        std::uint32_t path = 0;  // offset and length in the pool: every
+        std::uint16_t pathLength = 0;  // path fits the work buffer
+        std::uint16_t depth = 0;  // examined: the activation's nesting
+        std::int32_t streamLength = 0;
+        std::int32_t type = 0;  // examined: its type
         bool refused = false;  // the guards kept it out; else examined
         bool stream = false;   // examined, and a stream of streamLength
-        int type = 0;          // examined: its type
-        int streamLength = 0;
-        std::uint32_t depth = 0;  // examined: the activation's nesting
-        std::uint32_t path = 0;   // offset and length in the pool
-        std::uint32_t pathLength = 0;
     };
     struct Record {
         // The printed lines, each path's first part (the object's own
@@ -285,13 +286,15 @@ public:
         std::ptrdiff_t lastExamined = -1;
         // What the guards' outcomes below the object depend on in its
         // path (see GuardsAgree): the last component of each step's path,
-        // sorted; and of the path recorded under, its last eight bytes,
-        // its last component and which of its other components the steps
-        // end with.
-        std::vector<std::string> components;
+        // sorted, one after another (each ends at its offset in
+        // componentEnds); and of the path recorded under, its last eight
+        // bytes, its last component and which of its other components the
+        // steps end with.
+        std::string components;
+        std::vector<std::uint32_t> componentEnds;
         std::string rootTail;
         std::string rootLastComponent;
-        std::vector<std::size_t> rootHits;
+        std::vector<std::uint32_t> rootHits;
     };
     // A subtree being recorded: its steps are those of the log from
     // firstStep on, its lines those of the tap from firstTapLine on.
@@ -331,12 +334,17 @@ public:
     // A path the walk built, examined or kept out by the guards; the
     // step is valid until the next.
     Step& Add(bool refused, const char* path) {
-        const std::size_t length = std::strlen(path);
+        std::size_t length = std::strlen(path);
+        if (length > UINT16_MAX) {
+            // Longer than any path the walk builds: a root of a caller's.
+            FailAll();
+            length = 0;
+        }
         log.emplace_back();
         Step& step = log.back();
         step.refused = refused;
         step.path = static_cast<std::uint32_t>(pool.size());
-        step.pathLength = static_cast<std::uint32_t>(length);
+        step.pathLength = static_cast<std::uint16_t>(length);
         pool.append(path, length);
         if (log.size() > kMaxLogLines || pool.size() > kMaxLogBytes ||
             tap.bytes.size() > kMaxLogBytes) {
@@ -437,10 +445,10 @@ private:
     static std::string_view Tail(std::string_view path) {
         return path.size() > 8 ? path.substr(path.size() - 8) : path;
     }
-    // Indices in `components` of the components of `root` that a slash
-    // follows, in the order found.
-    static void Hits(const std::vector<std::string>& components,
-                     std::string_view root, std::vector<std::size_t>& hits);
+    // Indices in the record's components of the components of `root`
+    // that a slash follows, ascending.
+    static void Hits(const Record& record, std::string_view root,
+                     std::vector<std::uint32_t>& hits);
 
     void Store(const Active& a, std::size_t workBufferSize,
                std::uint32_t maxDepth);
@@ -448,18 +456,32 @@ private:
     TextReportWriter* const text_;
 };
 
-void WalkRecords::Hits(const std::vector<std::string>& components,
-                       std::string_view root, std::vector<std::size_t>& hits) {
+void WalkRecords::Hits(const Record& record, std::string_view root,
+                       std::vector<std::uint32_t>& hits) {
     hits.clear();
+    const std::string_view all(record.components);
+    const std::vector<std::uint32_t>& ends = record.componentEnds;
+    const auto component = [&](std::size_t i) {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        return all.substr(begin, ends[i] - begin);
+    };
     std::size_t at = root.find('/');
     while (at != std::string_view::npos) {
         const std::size_t next = root.find('/', at + 1);
         if (next == std::string_view::npos) break;  // the last component
-        const std::string_view component = root.substr(at, next - at);
-        const auto found = std::lower_bound(components.begin(),
-                                            components.end(), component);
-        if (found != components.end() && *found == component) {
-            hits.push_back(static_cast<std::size_t>(found - components.begin()));
+        const std::string_view wanted = root.substr(at, next - at);
+        std::size_t low = 0;
+        std::size_t high = ends.size();
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (component(middle) < wanted) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        if (low < ends.size() && component(low) == wanted) {
+            hits.push_back(static_cast<std::uint32_t>(low));
         }
         at = next;
     }
@@ -470,8 +492,8 @@ void WalkRecords::Hits(const std::vector<std::string>& components,
 bool WalkRecords::GuardsAgree(const Record& record, std::string_view root) {
     if (Tail(root) == record.rootTail &&
         LastComponent(root) == record.rootLastComponent) {
-        std::vector<std::size_t> hits;
-        Hits(record.components, root, hits);
+        std::vector<std::uint32_t> hits;
+        Hits(record, root, hits);
         if (hits == record.rootHits) return true;
     }
     std::string full(root);
@@ -507,7 +529,7 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
         Step copy = step;
         const std::size_t relative = step.pathLength - rootLength;
         copy.path = static_cast<std::uint32_t>(record.pool.size());
-        copy.pathLength = static_cast<std::uint32_t>(relative);
+        copy.pathLength = static_cast<std::uint16_t>(relative);
         record.pool.append(path + rootLength, relative);
         if (relative > record.longest) record.longest = relative;
         if (!step.refused) {
@@ -551,28 +573,40 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
     }
 
     const std::string_view rootLast = LastComponent(a.root);
+    std::vector<std::string> components;
+    components.reserve(record.steps.size());
     for (const Step& step : record.steps) {
         const std::string_view relative(record.pool.data() + step.path,
                                         step.pathLength);
         if (relative.find('/') != std::string_view::npos) {
-            record.components.emplace_back(LastComponent(relative));
+            components.emplace_back(LastComponent(relative));
         } else {
-            record.components.emplace_back(std::string(rootLast) +
-                                           std::string(relative));
+            components.emplace_back(std::string(rootLast) +
+                                    std::string(relative));
         }
     }
-    std::sort(record.components.begin(), record.components.end());
-    record.components.erase(
-        std::unique(record.components.begin(), record.components.end()),
-        record.components.end());
+    std::sort(components.begin(), components.end());
+    components.erase(std::unique(components.begin(), components.end()),
+                     components.end());
+    record.componentEnds.reserve(components.size());
+    for (const std::string& component : components) {
+        record.components += component;
+        record.componentEnds.push_back(
+            static_cast<std::uint32_t>(record.components.size()));
+    }
     record.rootTail.assign(Tail(a.root));
     record.rootLastComponent.assign(rootLast);
-    Hits(record.components, a.root, record.rootHits);
+    Hits(record, a.root, record.rootHits);
+    record.lines.shrink_to_fit();
+    record.pool.shrink_to_fit();
+    record.components.shrink_to_fit();
 
-    std::size_t bytes = record.lines.size() + record.pool.size() +
-                        record.cuts.size() * sizeof(std::uint32_t) +
-                        record.steps.size() * sizeof(Step);
-    for (const std::string& c : record.components) bytes += c.size() + 32;
+    const std::size_t bytes =
+        sizeof(Record) + record.lines.size() + record.pool.size() +
+        record.components.size() +
+        (record.cuts.size() + record.componentEnds.size() +
+         record.rootHits.size()) * sizeof(std::uint32_t) +
+        record.steps.size() * sizeof(Step);
     if (kept + bytes > kMaxKeptBytes) return;
     kept += bytes;
     records.emplace(a.key, std::move(record));
@@ -697,7 +731,8 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
     DumpStep step(*this, document, path, type);
     if (records != nullptr && records->Logging()) {
         WalkRecords::Step& examined = records->Add(false, path);
-        examined.depth = dumpDepth;
+        // Nesting stops at kMaxDumpDepth, far below 65,536.
+        examined.depth = static_cast<std::uint16_t>(dumpDepth);
         examined.type = type;
         step.SetStep(records->log.size() - 1);
     }
