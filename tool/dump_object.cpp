@@ -27,14 +27,15 @@
 //     dictionary claims that nothing lies below it), the report says
 //     where it stopped, and the run ends with an exit code of its own.
 //
-// A shared object (an indirect dictionary or array: the resources of many
-// pages, a page many destinations name) is walked whole the first two
-// times; the second walk records its lines, and from then on they are
-// printed again under the new path instead of asking the document again,
-// where every decision of the walk comes out the same there: the guards
-// keep out the same paths, every path fits the work buffer and the
-// nesting bound, and the budget counts each line and holds them all.
-// Elsewhere the object is walked as before (see WalkRecords).
+// A shared object (an indirect dictionary, array or stream: the resources
+// of many pages, a page many destinations name, a form used on every
+// page) is walked whole the first two times; the second walk records its
+// lines, and from then on they are printed again under the new path
+// instead of asking the document again, where every decision of the walk
+// comes out the same there: the guards keep out the same paths, every
+// path fits the work buffer and the nesting bound, the budget counts each
+// line and holds them all, and every stream below reads alike. Elsewhere
+// the object is walked as before (see WalkRecords).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -224,8 +225,8 @@ const char* TypeName(int type) {
 
 // The paths a run over this document may examine: the floor, and so much
 // for each byte of the file.
-std::uint64_t WalkBudget(KalPDFlibPdi& document) {
-    const double size = document.GetNumber("filesize");
+std::uint64_t WalkBudget(KalPDFlibPdi& document, double& size) {
+    size = document.GetNumber("filesize");
     // A file of more than a terabyte would overflow nothing but is not
     // worth a larger bound.
     const double bytes = std::isnan(size) || size < 0 ? 0.0
@@ -284,6 +285,10 @@ public:
         std::uint32_t deepest = 0;   // the deepest relative nesting
         // The last examined step, which leaves lastKey; -1 for none.
         std::ptrdiff_t lastExamined = -1;
+        // The object is a stream of streamLength: with no step examined,
+        // lastKey ends with its length.
+        bool stream = false;
+        std::int32_t streamLength = 0;
         // What the guards' outcomes below the object depend on in its
         // path (see GuardsAgree): the last component of each step's path,
         // sorted, one after another (each ends at its offset in
@@ -307,18 +312,31 @@ public:
         std::size_t firstTapLine = 0;
         int warnings = 0;
         bool failed = false;
+        // The object is a stream of streamLength (lastKey shows it).
+        bool stream = false;
+        std::int32_t streamLength = 0;
     };
 
     // Bounds of what is held: the log of the subtrees being recorded, one
-    // record, and all records together.
-    // They keep the peak memory of a run within a few megabytes of what
+    // record, and all records together (half the document's size, within
+    // kLeastKept and kMostKept: the library holds several times the size
+    // of the file).
+    // They keep the peak memory of a run within a few percent of what
     // the walk alone needs; a subtree past them is walked each time.
     static constexpr std::size_t kMaxLogLines = 40000;
     static constexpr std::size_t kMaxLogBytes = std::size_t{2} << 20;
     static constexpr std::size_t kMaxRecordLines = 20000;
-    static constexpr std::size_t kMaxKeptBytes = std::size_t{8} << 20;
+    static constexpr std::size_t kLeastKept = std::size_t{2} << 20;
+    static constexpr std::size_t kMostKept = std::size_t{32} << 20;
+    static std::size_t KeptBound(double fileSize) {
+        const double half = std::isnan(fileSize) ? 0 : fileSize / 2;
+        return half <= static_cast<double>(kLeastKept)  ? kLeastKept
+               : half >= static_cast<double>(kMostKept) ? kMostKept
+                                                        : static_cast<std::size_t>(half);
+    }
 
-    explicit WalkRecords(TextReportWriter* text) : text_(text) {}
+    WalkRecords(TextReportWriter* text, std::size_t keptBound)
+        : keptBound_(keptBound), text_(text) {}
     WalkRecords(const WalkRecords&) = delete;
     WalkRecords& operator=(const WalkRecords&) = delete;
     ~WalkRecords() {
@@ -453,6 +471,7 @@ private:
     void Store(const Active& a, std::size_t workBufferSize,
                std::uint32_t maxDepth);
 
+    const std::size_t keptBound_;
     TextReportWriter* const text_;
 };
 
@@ -510,10 +529,12 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
     const std::size_t rootLength = a.root.size();
     const std::size_t stepCount = log.size() - a.firstStep;
     const std::size_t lineCount = tap.lineStarts.size() - a.firstTapLine;
-    if (stepCount + lineCount > kMaxRecordLines || kept >= kMaxKeptBytes) {
+    if (stepCount + lineCount > kMaxRecordLines || kept >= keptBound_) {
         return;
     }
     Record record;
+    record.stream = a.stream;
+    record.streamLength = a.streamLength;
     record.steps.reserve(stepCount);
     for (std::size_t i = a.firstStep; i < log.size(); ++i) {
         const Step& step = log[i];
@@ -607,7 +628,7 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
         (record.cuts.size() + record.componentEnds.size() +
          record.rootHits.size()) * sizeof(std::uint32_t) +
         record.steps.size() * sizeof(Step);
-    if (kept + bytes > kMaxKeptBytes) return;
+    if (kept + bytes > keptBound_) return;
     kept += bytes;
     records.emplace(a.key, std::move(record));
 }
@@ -632,6 +653,9 @@ public:
     void PrintObjectId();
     // The recording's step of this activation's path.
     void SetStep(std::size_t step) { step_ = step; }
+    // This activation's object is the one the innermost recording began
+    // with.
+    void SetRecordingRoot() { recordingRoot_ = true; }
     // The object's line and what lies below it; true when the path held an
     // object that was handled.
     bool PrintAndDescend();
@@ -681,6 +705,7 @@ private:
     std::unique_ptr<char[]> longHexForm_;
     static constexpr std::size_t kNoStep = SIZE_MAX;
     std::size_t step_ = kNoStep;
+    bool recordingRoot_ = false;
 };
 
 namespace {
@@ -740,6 +765,7 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
     lastKeyRecorder.Append('(', type, ')');
     bool begun = false;
     if (ReplayObject(document, path, type, begun)) return true;
+    if (begun) step.SetRecordingRoot();
     RecordingScope recording(begun ? walkRecords.get() : nullptr);
     const bool walkWasCut = walkCut;
     const bool result = step.PrintAndDescend();
@@ -751,14 +777,16 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
                            bool& recording) {
     // Only the text report's lines are recorded; the walks that show every
     // try, the library's log and the comparison of walks take no records.
-    if ((type != PDF_TYPE_DICTIONARY && type != PDF_TYPE_ARRAY) ||
+    if ((type != PDF_TYPE_DICTIONARY && type != PDF_TYPE_ARRAY &&
+         type != PDF_TYPE_STREAM && type != PDF_TYPE_FSTREAM) ||
         !printAgain || askEveryKey ||
         (displayFlags & (SHOW_UNDEFINED | TRACE)) != 0 || walkCut) {
         return false;
     }
     if (!walkRecords) {
+        auto* text = dynamic_cast<TextReportWriter*>(writer.get());
         walkRecords = std::make_shared<WalkRecords>(
-            dynamic_cast<TextReportWriter*>(writer.get()));
+            text, WalkRecords::KeptBound(documentBytes));
     }
     WalkRecords& records = *walkRecords;
     if (!records.TextReport()) return false;
@@ -830,12 +858,14 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
         lastKeyRecorder.Record(full.c_str(), full.size());
         lastKeyRecorder.Append('(', last.type, ')');
         if (last.stream) lastKeyRecorder.Append('[', last.streamLength, ']');
+    } else if (record.stream) {
+        lastKeyRecorder.Append('[', record.streamLength, ']');
     }
     return true;
 }
 
 bool Quillon::ExamineOneMorePath(KalPDFlibPdi& document) {
-    if (dumpBudget == 0) dumpBudget = WalkBudget(document);
+    if (dumpBudget == 0) dumpBudget = WalkBudget(document, documentBytes);
     if (dumpExamined >= dumpBudget) {
         if (!walkCut) {
             walkCut = true;
@@ -974,8 +1004,11 @@ bool Quillon::DumpStep::PrintStream() {
         // shorter one is read again each time, which may spend the
         // decoding budget otherwise.
         if (document_.LastStreamCut() || length <= textLimit ||
-            step_ >= records->log.size()) {
+            (!recordingRoot_ && step_ >= records->log.size())) {
             records->FailAll();
+        } else if (recordingRoot_) {
+            records->active.back().stream = true;
+            records->active.back().streamLength = length;
         } else {
             WalkRecords::Step& examined = records->log[step_];
             examined.stream = true;

@@ -133,6 +133,7 @@ protected:
     std::uint32_t dumpDepth = 0;
     std::uint64_t dumpExamined = 0;
     std::uint64_t dumpBudget = 0;
+    double documentBytes = 0;  // the file's size, read with the budget
     bool walkCut = false;
     // A stream was cut by the document's decoding budget (see PrintStream).
     bool decodeCut = false;
