@@ -37,6 +37,7 @@
 // line and holds them all, and every stream below reads alike. Elsewhere
 // the object is walked as before (see WalkRecords).
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -174,8 +175,20 @@ bool ShownWhole(double value, char* text) {
         } while (rest != 0);
         return length + 3 < 10;
     }
-    std::snprintf(text, kWorkBufferSize, "%.2f", value);
-    return std::strstr(text, ".00") != nullptr && std::strlen(text) < 10;
+    std::size_t length = 0;
+    if (std::isnan(value)) {
+        length = static_cast<std::size_t>(
+            std::snprintf(text, kWorkBufferSize, "%.2f", value));
+    } else {
+        // What "%.2f" writes (the value's exact decimal rounded), without
+        // printf's cost; a double's form is at most 312 bytes.
+        const std::to_chars_result written =
+            std::to_chars(text, text + kWorkBufferSize - 1, value,
+                          std::chars_format::fixed, 2);
+        *written.ptr = '\0';
+        length = static_cast<std::size_t>(written.ptr - text);
+    }
+    return length < 10 && std::strstr(text, ".00") != nullptr;
 }
 
 // Joins the first `headLength` bytes of `head` and the `tail` of
@@ -529,7 +542,11 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
     const std::size_t rootLength = a.root.size();
     const std::size_t stepCount = log.size() - a.firstStep;
     const std::size_t lineCount = tap.lineStarts.size() - a.firstTapLine;
-    if (stepCount + lineCount > kMaxRecordLines || kept >= keptBound_) {
+    // The lines alone would pass the bound: not worth the work below.
+    const std::size_t lineBytes =
+        lineCount == 0 ? 0 : tap.bytes.size() - tap.lineStarts[a.firstTapLine];
+    if (stepCount + lineCount > kMaxRecordLines ||
+        kept + lineBytes / 2 > keptBound_) {
         return;
     }
     Record record;
@@ -594,23 +611,27 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
     }
 
     const std::string_view rootLast = LastComponent(a.root);
-    std::vector<std::string> components;
+    // Views into the pool, or into `joined` for an index below the
+    // object itself (its last component begins with the object's).
+    std::vector<std::string_view> components;
     components.reserve(record.steps.size());
+    std::vector<std::unique_ptr<std::string>> joined;
     for (const Step& step : record.steps) {
         const std::string_view relative(record.pool.data() + step.path,
                                         step.pathLength);
         if (relative.find('/') != std::string_view::npos) {
-            components.emplace_back(LastComponent(relative));
+            components.push_back(LastComponent(relative));
         } else {
-            components.emplace_back(std::string(rootLast) +
-                                    std::string(relative));
+            joined.push_back(std::make_unique<std::string>(rootLast));
+            joined.back()->append(relative);
+            components.emplace_back(*joined.back());
         }
     }
     std::sort(components.begin(), components.end());
     components.erase(std::unique(components.begin(), components.end()),
                      components.end());
     record.componentEnds.reserve(components.size());
-    for (const std::string& component : components) {
+    for (const std::string_view component : components) {
         record.components += component;
         record.componentEnds.push_back(
             static_cast<std::uint32_t>(record.components.size()));

@@ -1,6 +1,7 @@
 // The text report: every line printed with the formats it has always had.
 #include "tool/text_report_writer.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -69,20 +70,20 @@ void AppendHex(std::string& out, unsigned value) {
     while (count > 0) out += digits[--count];
 }
 
-// Appends `value` as "%.f" writes it: integral values below 2^53 written
-// digit by digit (a negative zero as "-0"), the rest through printf.
-void AppendRounded(std::string& out, double value) {
-    if (std::fabs(value) < 9007199254740992.0 && value == std::trunc(value)) {
-        if (value == 0 && std::signbit(value)) {
-            out += "-0";
-        } else {
-            AppendDecimal(out, static_cast<long long>(value));
-        }
+// Appends `value` as printf's "%.Nf" writes it, N = `decimals`: the
+// value's exact decimal form rounded, as std::to_chars gives it at a
+// fraction of printf's cost; a NaN through printf itself.
+void AppendFixed(std::string& out, double value, int decimals) {
+    char text[400];  // the largest double takes 309 digits before the point
+    if (std::isnan(value)) {
+        const int written = std::snprintf(
+            text, sizeof text, decimals == 0 ? "%.f" : "%.2f", value);
+        if (written > 0) out.append(text, static_cast<std::size_t>(written));
         return;
     }
-    char text[400];  // "%.f" of the largest double takes 309 digits
-    const int written = std::snprintf(text, sizeof text, "%.f", value);
-    if (written > 0) out.append(text, static_cast<std::size_t>(written));
+    const std::to_chars_result written = std::to_chars(
+        text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    out.append(text, static_cast<std::size_t>(written.ptr - text));
 }
 
 }  // namespace
@@ -192,17 +193,19 @@ void TextReportWriter::NotDefined(const char* path) {
 
 void TextReportWriter::NumberValue(const char* path, int type, double value,
                                    bool whole, std::int32_t truncated) {
-    if (!whole) {
-        PathLine(" ", path, "=<%d:number>%.2f\n", type, value);
-        return;
-    }
-    // Written by hand: most lines of a report are whole numbers.
+    // Written by hand: every other line of a report is a number.
     line_.assign(" ");
     AppendShownPath(line_, path);
     line_ += "=<";
     AppendDecimal(line_, type);
     line_ += ":number>";
-    AppendRounded(line_, value);
+    if (!whole) {
+        AppendFixed(line_, value, 2);
+        line_ += '\n';
+        Emit(1);
+        return;
+    }
+    AppendFixed(line_, value, 0);
     line_ += " (0x";
     AppendHex(line_, static_cast<unsigned>(truncated));
     line_ += ")\n";

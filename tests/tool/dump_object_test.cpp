@@ -2,6 +2,7 @@
 // of each type, the order of children, streams, lastKey and failures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -97,6 +98,10 @@ TEST(DumpFormats, Numbers) {
         {-0.004, "-0 (0x0)"},
         {123456.004, "123456 (0x1e240)"},
         {9007199254740992.0, "9007199254740992.00"},
+        {0.125, "0.12"},  // an exact tie rounds to even, as printf does
+        {-0.375, "-0.38"},
+        {std::nan(""), "nan"},
+        {-HUGE_VAL, "-inf"},
         {-2.5, "-2.50"},
         {1e300, nullptr},  // far outside 32 bits: two decimals, no hex
     };
