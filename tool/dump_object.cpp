@@ -287,11 +287,14 @@ public:
         bool stream = false;   // examined, and a stream of streamLength
     };
     struct Record {
-        // The printed lines, each path's first part (the object's own
-        // path as shown) cut out at `cuts`.
+        // The printed lines, each beginning at its offset in lineStarts,
+        // and each path's first part (the object's own path as shown) cut
+        // out at its offset in cuts (kNoPath for a line without a path).
         std::string lines;
+        std::vector<std::uint32_t> lineStarts;
         std::vector<std::uint32_t> cuts;
-        std::vector<Step> steps;  // paths relative to the object's path
+        // Paths relative to the object's path; depths relative to its.
+        std::vector<Step> steps;
         std::string pool;
         std::uint64_t examined = 0;  // examined steps
         std::size_t longest = 0;     // the longest relative path tried
@@ -396,6 +399,28 @@ public:
     }
     void FailAll() {
         for (Active& a : active) a.failed = true;
+    }
+    // The steps of `record`, printed again under `root` at `depth`, as
+    // the walk would have added them.
+    void AddPrintedAgain(const Record& record, std::string_view root,
+                         std::uint32_t depth) {
+        // The object's own step, the last the walk added: a stream's
+        // length shows in lastKey.
+        if (record.stream && !log.empty()) {
+            log.back().stream = true;
+            log.back().streamLength = record.streamLength;
+        }
+        for (const Step& step : record.steps) {
+            full.assign(root);
+            full.append(record.pool.data() + step.path, step.pathLength);
+            Step& added = Add(step.refused, full.c_str());
+            if (!step.refused) {
+                added.depth = static_cast<std::uint16_t>(depth + step.depth);
+                added.type = step.type;
+                added.stream = step.stream;
+                added.streamLength = step.streamLength;
+            }
+        }
     }
     // A decision at `position` of the current path looked at the bytes
     // before it: the subtrees whose object lies below it cannot be
@@ -575,6 +600,7 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
             if (step.depth >= maxDepth || step.depth < a.rootDepth) return;
             const std::uint32_t depth = step.depth - a.rootDepth;
             if (depth > record.deepest) record.deepest = depth;
+            copy.depth = static_cast<std::uint16_t>(depth);
             record.lastExamined =
                 static_cast<std::ptrdiff_t>(record.steps.size());
         }
@@ -587,6 +613,7 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
     // begins with the object's, followed by a key, an index or the end
     // of the path ("=" begins every line's rest).
     const std::string& shownRoot = a.shownRoot;
+    record.lineStarts.reserve(lineCount);
     record.cuts.reserve(lineCount);
     for (std::size_t i = a.firstTapLine; i < tap.lineStarts.size(); ++i) {
         const std::size_t start = tap.lineStarts[i];
@@ -594,7 +621,10 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
                                     ? tap.lineStarts[i + 1]
                                     : tap.bytes.size();
         const std::uint32_t pathStart = tap.pathStarts[i];
+        record.lineStarts.push_back(
+            static_cast<std::uint32_t>(record.lines.size()));
         if (pathStart == TextReportWriter::Tap::kNoPath) {
+            record.cuts.push_back(TextReportWriter::Tap::kNoPath);
             record.lines.append(tap.bytes, start, end - start);
             continue;
         }
@@ -646,7 +676,8 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
     const std::size_t bytes =
         sizeof(Record) + record.lines.size() + record.pool.size() +
         record.components.size() +
-        (record.cuts.size() + record.componentEnds.size() +
+        (record.lineStarts.size() + record.cuts.size() +
+         record.componentEnds.size() +
          record.rootHits.size()) * sizeof(std::uint32_t) +
         record.steps.size() * sizeof(Step);
     if (kept + bytes > keptBound_) return;
@@ -851,9 +882,6 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
         recording = true;
         return false;
     }
-    // Lines printed again are not recorded again: a subtree being recorded
-    // walks whole.
-    if (records.Logging()) return false;
     const WalkRecords::Record& record = found->second;
     const std::size_t rootLength = pathView.size();
     // The same paths fit the work buffer, nest within the bound, are
@@ -865,8 +893,11 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
         return false;
     }
     ++printedAgainCount;
-    records.Text().PrintAgain(record.lines, record.cuts,
+    // Inside a subtree being recorded, the writer keeps the lines and the
+    // record takes the paths as if they had been walked.
+    records.Text().PrintAgain(record.lines, record.lineStarts, record.cuts,
                               WalkRecords::Shown(pathView));
+    if (records.Logging()) records.AddPrintedAgain(record, pathView, dumpDepth);
     dumpExamined += record.examined;
     if (record.lastExamined >= 0) {
         // lastKey as the walk leaves it: its last examined path, with its
@@ -1027,13 +1058,18 @@ bool Quillon::DumpStep::PrintStream() {
         if (document_.LastStreamCut() || length <= textLimit ||
             (!recordingRoot_ && step_ >= records->log.size())) {
             records->FailAll();
-        } else if (recordingRoot_) {
-            records->active.back().stream = true;
-            records->active.back().streamLength = length;
         } else {
-            WalkRecords::Step& examined = records->log[step_];
-            examined.stream = true;
-            examined.streamLength = length;
+            // The stream is the object of the innermost recording, or a
+            // step of the recordings around it, or both.
+            if (recordingRoot_) {
+                records->active.back().stream = true;
+                records->active.back().streamLength = length;
+            }
+            if (step_ < records->log.size()) {
+                WalkRecords::Step& examined = records->log[step_];
+                examined.stream = true;
+                examined.streamLength = length;
+            }
         }
     }
 

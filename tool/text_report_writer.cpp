@@ -166,18 +166,38 @@ void TextReportWriter::Emit(std::size_t pathStart) {
 }
 
 void TextReportWriter::PrintAgain(std::string_view lines,
+                                  const std::vector<std::uint32_t>& lineStarts,
                                   const std::vector<std::uint32_t>& cuts,
                                   std::string_view shownRoot) {
     again_.clear();
     again_.reserve(lines.size() + cuts.size() * shownRoot.size());
-    std::size_t from = 0;
-    for (const std::uint32_t cut : cuts) {
-        again_.append(lines.data() + from, cut - from);
-        again_.append(shownRoot);
-        from = cut;
+    // Offsets of the lines kept in the tap are those in again_ plus this.
+    const std::size_t tapBase = tap_ != nullptr ? tap_->bytes.size() : 0;
+    for (std::size_t i = 0; i < lineStarts.size(); ++i) {
+        const std::size_t start = lineStarts[i];
+        const std::size_t end =
+            i + 1 < lineStarts.size() ? lineStarts[i + 1] : lines.size();
+        const std::uint32_t cut = cuts[i];
+        const std::size_t lineStart = again_.size();
+        if (cut == Tap::kNoPath) {
+            again_.append(lines.data() + start, end - start);
+        } else {
+            again_.append(lines.data() + start, cut - start);
+            again_.append(shownRoot);
+            again_.append(lines.data() + cut, end - cut);
+        }
+        if (tap_ != nullptr) {
+            tap_->lineStarts.push_back(
+                static_cast<std::uint32_t>(tapBase + lineStart));
+            tap_->pathStarts.push_back(
+                cut == Tap::kNoPath
+                    ? Tap::kNoPath
+                    : static_cast<std::uint32_t>(tapBase + lineStart + cut -
+                                                 start));
+        }
     }
-    again_.append(lines.data() + from, lines.size() - from);
     std::fwrite(again_.data(), 1, again_.size(), stdout);
+    if (tap_ != nullptr) tap_->bytes += again_;
 }
 
 void TextReportWriter::ObjectId(const char*, const char* path, double id,

@@ -31,10 +31,12 @@ public:
     void SetTap(Tap* tap) { tap_ = tap; }
 
     // Lines kept earlier printed again under another path: `lines` as
-    // written with each path's first part cut out at the offsets `cuts`
-    // (in order), `shownRoot` (the new first part, as a path shows) put
-    // in at each.
+    // written, each beginning at its offset in `lineStarts`, with its
+    // path's first part cut out at its offset in `cuts` (Tap::kNoPath for
+    // a line without a path) and `shownRoot` (the new first part, as a
+    // path shows) put in there. With a tap set, it keeps them too.
     void PrintAgain(std::string_view lines,
+                    const std::vector<std::uint32_t>& lineStarts,
                     const std::vector<std::uint32_t>& cuts,
                     std::string_view shownRoot);
 
