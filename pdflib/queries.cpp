@@ -74,6 +74,19 @@ Position Required(Document& doc, const std::string& query, std::size_t start) {
     return position;
 }
 
+// The same, leaving the position where the resolver keeps it (valid
+// until the next resolve) instead of copying it.
+const Position& RequiredAt(Document& doc, const std::string& query,
+                           std::size_t start) {
+    const Position* found = nullptr;
+    const Resolver::Outcome outcome = OnDamage(
+        query, [&] { return doc.resolver().Resolve(query, start, found); });
+    if (outcome != Resolver::Outcome::Found) {
+        LeadsNowhere(outcome, query, doc.resolver());
+    }
+    return *found;
+}
+
 }  // namespace
 
 int QueryType(Document& doc, std::string_view query) {
@@ -95,11 +108,31 @@ int QueryKeys(Document& doc, std::string_view path, std::string& out) {
     out.clear();
     const Position* found = nullptr;
     try {
-        if (doc.resolver().Resolve(path, found, true) !=
-            Resolver::Outcome::Found) {
+        Resolver& resolver = doc.resolver();
+        if (resolver.Resolve(path, found, true) != Resolver::Outcome::Found) {
             return 0;
         }
-        return ListKeys(*found, out);
+        const int type = TypeOf(*found);
+        if (type != PDF_TYPE_DICTIONARY && type != PDF_TYPE_STREAM &&
+            type != PDF_TYPE_FSTREAM) {
+            return 0;
+        }
+        // A container met under another path a moment ago (a shared
+        // resource dictionary under each page) was listed then.
+        ContainerMemory& memory = resolver.containers();
+        if (const ContainerMemory::Entry* kept = memory.Find(*found)) {
+            if (kept->listed) {
+                out = kept->steps;
+                return kept->count;
+            }
+        }
+        const int count = ListKeys(*found, out);
+        if (ContainerMemory::Entry* entry = memory.For(*found)) {
+            entry->listed = true;
+            entry->count = count;
+            entry->steps = out;
+        }
+        return count;
     } catch (const std::exception& e) {
         if (!IsDamage(e)) throw;
         // Damaged data: the caller cannot be told which keys lead
@@ -112,32 +145,31 @@ int QueryKeys(Document& doc, std::string_view path, std::string& out) {
 double QueryNumber(Document& doc, const std::string& query) {
     const Query q = ParseQueryPrefix(query);
     if (q.typeOnly) return QueryType(doc, std::string_view(query).substr(5));
-    Position position;
     if (q.mode != Query::Mode::Value) {
+        const Position* found = nullptr;
         const Resolver::Outcome outcome = OnDamage(query, [&] {
-            return doc.resolver().Resolve(query, q.pathStart, position);
+            return doc.resolver().Resolve(query, q.pathStart, found);
         });
         if (outcome == Resolver::Outcome::Malformed) {
             LeadsNowhere(outcome, query, doc.resolver());
         }
-        const bool found = outcome == Resolver::Outcome::Found;
+        if (outcome != Resolver::Outcome::Found) {
+            return q.mode == Query::Mode::Length ? 0.0 : -1.0;
+        }
         if (q.mode == Query::Mode::Length) {
-            return found ? static_cast<double>(OnDamage(
-                               query, [&] { return LengthOf(position); }))
-                         : 0.0;
+            return static_cast<double>(
+                OnDamage(query, [&] { return LengthOf(*found); }));
         }
-        return found ? static_cast<double>(ObjectNumberOf(position)) : -1.0;
+        return static_cast<double>(ObjectNumberOf(*found));
     }
-    position = Required(doc, query, q.pathStart);
+    const Position& at = RequiredAt(doc, query, q.pathStart);
     return OnDamage(query, [&]() -> double {
-        const int type = TypeOf(position);
-        if (type == PDF_TYPE_BOOLEAN)
-            return position.object.getBoolValue() ? 1.0 : 0.0;
+        const int type = TypeOf(at);
+        QPDFObjectHandle o = at.object;
+        if (type == PDF_TYPE_BOOLEAN) return o.getBoolValue() ? 1.0 : 0.0;
         if (type != PDF_TYPE_NUMBER) WrongType(query, type, "a number");
-        if (position.object.isInteger()) {
-            return static_cast<double>(position.object.getIntValue());
-        }
-        return position.object.getNumericValue();
+        if (o.isInteger()) return static_cast<double>(o.getIntValue());
+        return o.getNumericValue();
     });
 }
 
@@ -146,10 +178,10 @@ std::string QueryString(Document& doc, const std::string& query) {
     if (q.typeOnly || q.mode != Query::Mode::Value) {
         return ShortestDecimal(QueryNumber(doc, query));
     }
-    Position position = Required(doc, query, q.pathStart);
+    const Position& at = RequiredAt(doc, query, q.pathStart);
     return OnDamage(query, [&]() -> std::string {
-        const int type = TypeOf(position);
-        QPDFObjectHandle& o = position.object;
+        const int type = TypeOf(at);
+        QPDFObjectHandle o = at.object;
         switch (type) {
             case PDF_TYPE_NAME:
                 return NameToUtf8(o.getName().substr(1));
