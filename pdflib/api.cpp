@@ -54,14 +54,23 @@ std::string ShowVoid(int) { return "done"; }
 // the like, are a prefix and one text: put together without printf.
 bool FormatPathOrThrow(std::string& out, const char* fmt, va_list args) {
     if (fmt == nullptr) return false;
+    // "%s" alone, the template of almost every query: the text itself.
+    if (fmt[0] == '%' && fmt[1] == 's' && fmt[2] == '\0') {
+        const char* text = va_arg(args, const char*);
+        if (text == nullptr) return false;
+        out.clear();  // append is cheaper than assign's general case
+        out.append(text, std::strlen(text));
+        return true;
+    }
     const char* percent = std::strchr(fmt, '%');
     if (percent != nullptr && percent[1] == 's' &&
         std::strchr(percent + 2, '%') == nullptr) {
         const char* text = va_arg(args, const char*);
         if (text == nullptr) return false;
-        out.assign(fmt, static_cast<std::size_t>(percent - fmt));
-        out.append(text);
-        out.append(percent + 2);
+        out.clear();
+        out.append(fmt, static_cast<std::size_t>(percent - fmt));
+        out.append(text, std::strlen(text));
+        if (percent[2] != '\0') out.append(percent + 2);
         return true;
     }
     va_list copy;
