@@ -24,19 +24,21 @@ const char* TypeName(int type) {
 // Runs `work`, turning what qpdf throws on damaged data into a runtime
 // error that names the path.
 template <class Work>
-auto OnDamage(const std::string& query, Work&& work) -> decltype(work()) {
+auto OnDamage(std::string_view query, Work&& work) -> decltype(work()) {
     try {
         return work();
     } catch (const std::exception& e) {
         if (!IsDamage(e)) throw;
         Raise(PDF_RuntimeError, PDF_E_DAMAGED_DATA,
-              "Damaged data at the path " + Quote(query) + ": " + e.what());
+              "Damaged data at the path " + Quote(std::string(query)) + ": " +
+                  e.what());
     }
 }
 
 [[noreturn]] void LeadsNowhere(Resolver::Outcome outcome,
-                               const std::string& query,
+                               std::string_view queryText,
                                const Resolver& resolver) {
+    const std::string query(queryText);
     const std::string failedStep = resolver.FailedStep();
     switch (outcome) {
         case Resolver::Outcome::Malformed:
@@ -54,10 +56,10 @@ auto OnDamage(const std::string& query, Work&& work) -> decltype(work()) {
     }
 }
 
-[[noreturn]] void WrongType(const std::string& query, int type,
+[[noreturn]] void WrongType(std::string_view query, int type,
                             const char* wanted) {
     Raise(PDF_TypeError, PDF_E_WRONG_TYPE,
-          "The object at " + Quote(query) + " is " +
+          "The object at " + Quote(std::string(query)) + " is " +
               (type == PDF_TYPE_NOTHING ? std::string("null")
                                         : std::string("a ") + TypeName(type)) +
               ", not " + wanted);
@@ -76,11 +78,12 @@ Position Required(Document& doc, const std::string& query, std::size_t start) {
 
 // The same, leaving the position where the resolver keeps it (valid
 // until the next resolve) instead of copying it.
-const Position& RequiredAt(Document& doc, const std::string& query,
+const Position& RequiredAt(Document& doc, std::string_view query,
                            std::size_t start) {
     const Position* found = nullptr;
-    const Resolver::Outcome outcome = OnDamage(
-        query, [&] { return doc.resolver().Resolve(query, start, found); });
+    const Resolver::Outcome outcome = OnDamage(query, [&] {
+        return doc.resolver().Resolve(query.substr(start), found);
+    });
     if (outcome != Resolver::Outcome::Found) {
         LeadsNowhere(outcome, query, doc.resolver());
     }
@@ -142,13 +145,13 @@ int QueryKeys(Document& doc, std::string_view path, std::string& out) {
     }
 }
 
-double QueryNumber(Document& doc, const std::string& query) {
+double QueryNumber(Document& doc, std::string_view query) {
     const Query q = ParseQueryPrefix(query);
-    if (q.typeOnly) return QueryType(doc, std::string_view(query).substr(5));
+    if (q.typeOnly) return QueryType(doc, query.substr(5));
     if (q.mode != Query::Mode::Value) {
         const Position* found = nullptr;
         const Resolver::Outcome outcome = OnDamage(query, [&] {
-            return doc.resolver().Resolve(query, q.pathStart, found);
+            return doc.resolver().Resolve(query.substr(q.pathStart), found);
         });
         if (outcome == Resolver::Outcome::Malformed) {
             LeadsNowhere(outcome, query, doc.resolver());
