@@ -243,7 +243,16 @@ std::size_t CommonPrefix(const char* a, const char* b, std::size_t n) {
         std::uint64_t y;
         std::memcpy(&x, a + i, 8);
         std::memcpy(&y, b + i, 8);
-        if (x != y) break;
+        if (x != y) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            // The lowest set bit of the difference is in the first byte
+            // that differs.
+            return i + static_cast<std::size_t>(__builtin_ctzll(x ^ y) >> 3);
+#else
+            break;
+#endif
+        }
     }
     while (i < n && a[i] == b[i]) ++i;
     return i;
