@@ -113,7 +113,7 @@ public:
     Entry* For(const Position& position);
 
 private:
-    static constexpr std::size_t kSlots = 4096;
+    static constexpr std::size_t kSlots = 1024;
     Entry* Slot(const Position& position);
     std::vector<Entry> slots_;
 };

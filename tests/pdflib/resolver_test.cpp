@@ -45,7 +45,7 @@ TEST(ContainerMemory, FindsOnlyTheContainerItWasGiven) {
         EXPECT_EQ(entry->count, static_cast<int>(i));
         EXPECT_TRUE(entry->container.isSameObjectAs(containers[i]));
     }
-    EXPECT_GT(kept, 1000);
+    EXPECT_GT(kept, 100);
     // The last one given is always found, under another handle too.
     const QPDFObjectHandle last = containers.back();
     ASSERT_NE(memory.Find(At(pdf.getObjectByObjGen(last.getObjGen()))),
