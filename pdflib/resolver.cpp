@@ -502,6 +502,16 @@ Resolver::Outcome Resolver::Resolve(std::string_view path, const Position*& out,
     const std::size_t length = path.size();
     const char* data = path.data();
 
+    // The path asked a moment ago, asked again for its value after its
+    // type: where the last path landed.
+    if (length == lastLength_ && !levels_.empty() &&
+        levels_.back().end == length &&
+        std::memcmp(data, last_.data(), length) == 0) {
+        stepped_ = true;  // as the full walk below leaves it
+        out = &levels_.back().position;
+        return Outcome::Found;
+    }
+
     // The deepest remembered step whose path text this one shares.
     const std::size_t common =
         CommonPrefix(data, last_.data(), std::min(length, lastLength_));
