@@ -91,7 +91,7 @@ private:
 // What the walk asks again of a container that it meets under many paths
 // (a resource dictionary shared by every page, a font shared by every
 // resource dictionary): its key listing and its key table, kept by the
-// container's identity, a few hundred at a time. The entries of a
+// container's identity, up to 1,024 at a time. The entries of a
 // dictionary or stream that qpdf has read never change, so what is kept is
 // what asking again would give. Pseudo objects are made anew for each
 // path and are not kept.
