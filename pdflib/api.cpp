@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <qpdf/QPDFLogger.hh>
 
 #include "pdflib/api_call.h"
@@ -54,14 +56,23 @@ std::string ShowVoid(int) { return "done"; }
 // the like, are a prefix and one text: put together without printf.
 bool FormatPathOrThrow(std::string& out, const char* fmt, va_list args) {
     if (fmt == nullptr) return false;
+    // "%s" alone, the template of almost every query: the text itself.
+    if (fmt[0] == '%' && fmt[1] == 's' && fmt[2] == '\0') {
+        const char* text = va_arg(args, const char*);
+        if (text == nullptr) return false;
+        out.clear();  // append is cheaper than assign's general case
+        out.append(text, std::strlen(text));
+        return true;
+    }
     const char* percent = std::strchr(fmt, '%');
     if (percent != nullptr && percent[1] == 's' &&
         std::strchr(percent + 2, '%') == nullptr) {
         const char* text = va_arg(args, const char*);
         if (text == nullptr) return false;
-        out.assign(fmt, static_cast<std::size_t>(percent - fmt));
-        out.append(text);
-        out.append(percent + 2);
+        out.clear();
+        out.append(fmt, static_cast<std::size_t>(percent - fmt));
+        out.append(text, std::strlen(text));
+        if (percent[2] != '\0') out.append(percent + 2);
         return true;
     }
     va_list copy;
@@ -89,6 +100,35 @@ Formatted FormatPath(std::string& out, const char* fmt, va_list args) {
     } catch (const std::bad_alloc&) {
         return Formatted::NoMemory;
     }
+}
+
+// The query of PDF_pcos_get_number, which an object walk asks for every
+// path it tries: under the templates "%s" and "type:%s" the caller's text
+// itself, read where it lies (nothing the call does changes it), else the
+// text formatted into `buffer`.
+struct NumberQuery {
+    Formatted formatted = Formatted::Ok;
+    bool typeOnly = false;  // "type:%s": the type code of `path`
+    std::string_view path;
+};
+
+NumberQuery ReadNumberQuery(std::string& buffer, const char* fmt,
+                            va_list args) {
+    NumberQuery query;
+    if (fmt != nullptr &&
+        (std::strcmp(fmt, "%s") == 0 || std::strcmp(fmt, "type:%s") == 0)) {
+        const char* text = va_arg(args, const char*);
+        query.typeOnly = fmt[0] == 't';
+        if (text == nullptr) {
+            query.formatted = Formatted::NoPath;
+        } else {
+            query.path = text;
+        }
+        return query;
+    }
+    query.formatted = FormatPath(buffer, fmt, args);
+    query.path = buffer;
+    return query;
 }
 
 [[noreturn]] void NoPath(Formatted formatted) {
@@ -253,20 +293,23 @@ double PDF_pcos_get_number(PDF* p, int doc, const char* path, ...) {
     if (p == nullptr) return 0;
     va_list args;
     va_start(args, path);
-    const Formatted formatted = FormatPath(p->path, path, args);
+    const NumberQuery query = ReadNumberQuery(p->path, path, args);
     va_end(args);
     return Call(
         p, "PDF_pcos_get_number", 0.0, false,
         [&] {
             pdflib::Document& document = DocumentOf(p, doc);
-            if (formatted != Formatted::Ok) NoPath(formatted);
-            const double value = pdflib::QueryNumber(document, p->path);
+            if (query.formatted != Formatted::Ok) NoPath(query.formatted);
+            const double value =
+                query.typeOnly ? pdflib::QueryType(document, query.path)
+                               : pdflib::QueryNumber(document, query.path);
             document.DropWarnings();
             return value;
         },
         [&] {
-            return DescribeQuery(doc,
-                                 formatted == Formatted::Ok ? p->path : "");
+            if (query.formatted != Formatted::Ok) return DescribeQuery(doc, "");
+            return DescribeQuery(doc, (query.typeOnly ? "type:" : "") +
+                                          std::string(query.path));
         },
         ShowNumber);
 }

@@ -1,5 +1,7 @@
 #include "pdflib/path.h"
 
+#include <cstring>
+
 namespace pdflib {
 
 namespace {
@@ -52,11 +54,11 @@ void ReadKey(std::string_view text, std::size_t& pos, Step& step) {
     step.hash = KeyHash(key);
 }
 
-bool StartsWith(std::string_view text, std::size_t pos, const char* prefix) {
-    for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
-        if (pos + i >= text.size() || text[pos + i] != prefix[i]) return false;
-    }
-    return true;
+template <std::size_t N>
+bool StartsWith(std::string_view text, std::size_t pos,
+                const char (&prefix)[N]) {
+    return pos <= text.size() && text.size() - pos >= N - 1 &&
+           std::memcmp(text.data() + pos, prefix, N - 1) == 0;
 }
 
 }  // namespace
@@ -71,12 +73,11 @@ Query ParseQueryPrefix(std::string_view text) {
 Query ParseQueryMode(std::string_view text, std::size_t pos) {
     Query query;
     // Asked for every query: most paths start with neither prefix.
-    const bool two = text.size() - pos >= 2;
-    if (two && text[pos] == 'l' && text[pos + 1] == 'e' &&
+    if (pos < text.size() && text[pos] == 'l' &&
         StartsWith(text, pos, "length:")) {
         query.mode = Query::Mode::Length;
         pos += 7;
-    } else if (two && text[pos] == 'p' && text[pos + 1] == 'c' &&
+    } else if (pos < text.size() && text[pos] == 'p' &&
                StartsWith(text, pos, "pcosid:")) {
         query.mode = Query::Mode::PcosId;
         pos += 7;

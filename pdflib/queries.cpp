@@ -24,19 +24,21 @@ const char* TypeName(int type) {
 // Runs `work`, turning what qpdf throws on damaged data into a runtime
 // error that names the path.
 template <class Work>
-auto OnDamage(const std::string& query, Work&& work) -> decltype(work()) {
+auto OnDamage(std::string_view query, Work&& work) -> decltype(work()) {
     try {
         return work();
     } catch (const std::exception& e) {
         if (!IsDamage(e)) throw;
         Raise(PDF_RuntimeError, PDF_E_DAMAGED_DATA,
-              "Damaged data at the path " + Quote(query) + ": " + e.what());
+              "Damaged data at the path " + Quote(std::string(query)) + ": " +
+                  e.what());
     }
 }
 
 [[noreturn]] void LeadsNowhere(Resolver::Outcome outcome,
-                               const std::string& query,
+                               std::string_view queryText,
                                const Resolver& resolver) {
+    const std::string query(queryText);
     const std::string failedStep = resolver.FailedStep();
     switch (outcome) {
         case Resolver::Outcome::Malformed:
@@ -54,10 +56,10 @@ auto OnDamage(const std::string& query, Work&& work) -> decltype(work()) {
     }
 }
 
-[[noreturn]] void WrongType(const std::string& query, int type,
+[[noreturn]] void WrongType(std::string_view query, int type,
                             const char* wanted) {
     Raise(PDF_TypeError, PDF_E_WRONG_TYPE,
-          "The object at " + Quote(query) + " is " +
+          "The object at " + Quote(std::string(query)) + " is " +
               (type == PDF_TYPE_NOTHING ? std::string("null")
                                         : std::string("a ") + TypeName(type)) +
               ", not " + wanted);
@@ -72,6 +74,20 @@ Position Required(Document& doc, const std::string& query, std::size_t start) {
         LeadsNowhere(outcome, query, doc.resolver());
     }
     return position;
+}
+
+// The same, leaving the position where the resolver keeps it (valid
+// until the next resolve) instead of copying it.
+const Position& RequiredAt(Document& doc, std::string_view query,
+                           std::size_t start) {
+    const Position* found = nullptr;
+    const Resolver::Outcome outcome = OnDamage(query, [&] {
+        return doc.resolver().Resolve(query.substr(start), found);
+    });
+    if (outcome != Resolver::Outcome::Found) {
+        LeadsNowhere(outcome, query, doc.resolver());
+    }
+    return *found;
 }
 
 }  // namespace
@@ -95,11 +111,31 @@ int QueryKeys(Document& doc, std::string_view path, std::string& out) {
     out.clear();
     const Position* found = nullptr;
     try {
-        if (doc.resolver().Resolve(path, found, true) !=
-            Resolver::Outcome::Found) {
+        Resolver& resolver = doc.resolver();
+        if (resolver.Resolve(path, found, true) != Resolver::Outcome::Found) {
             return 0;
         }
-        return ListKeys(*found, out);
+        const int type = TypeOf(*found);
+        if (type != PDF_TYPE_DICTIONARY && type != PDF_TYPE_STREAM &&
+            type != PDF_TYPE_FSTREAM) {
+            return 0;
+        }
+        // A container met under another path a moment ago (a shared
+        // resource dictionary under each page) was listed then.
+        ContainerMemory& memory = resolver.containers();
+        if (const ContainerMemory::Entry* kept = memory.Find(*found)) {
+            if (kept->listed) {
+                out = kept->steps;
+                return kept->count;
+            }
+        }
+        const int count = ListKeys(*found, out);
+        if (ContainerMemory::Entry* entry = memory.For(*found)) {
+            entry->listed = true;
+            entry->count = count;
+            entry->steps = out;
+        }
+        return count;
     } catch (const std::exception& e) {
         if (!IsDamage(e)) throw;
         // Damaged data: the caller cannot be told which keys lead
@@ -109,35 +145,34 @@ int QueryKeys(Document& doc, std::string_view path, std::string& out) {
     }
 }
 
-double QueryNumber(Document& doc, const std::string& query) {
+double QueryNumber(Document& doc, std::string_view query) {
     const Query q = ParseQueryPrefix(query);
-    if (q.typeOnly) return QueryType(doc, std::string_view(query).substr(5));
-    Position position;
+    if (q.typeOnly) return QueryType(doc, query.substr(5));
     if (q.mode != Query::Mode::Value) {
+        const Position* found = nullptr;
         const Resolver::Outcome outcome = OnDamage(query, [&] {
-            return doc.resolver().Resolve(query, q.pathStart, position);
+            return doc.resolver().Resolve(query.substr(q.pathStart), found);
         });
         if (outcome == Resolver::Outcome::Malformed) {
             LeadsNowhere(outcome, query, doc.resolver());
         }
-        const bool found = outcome == Resolver::Outcome::Found;
+        if (outcome != Resolver::Outcome::Found) {
+            return q.mode == Query::Mode::Length ? 0.0 : -1.0;
+        }
         if (q.mode == Query::Mode::Length) {
-            return found ? static_cast<double>(OnDamage(
-                               query, [&] { return LengthOf(position); }))
-                         : 0.0;
+            return static_cast<double>(
+                OnDamage(query, [&] { return LengthOf(*found); }));
         }
-        return found ? static_cast<double>(ObjectNumberOf(position)) : -1.0;
+        return static_cast<double>(ObjectNumberOf(*found));
     }
-    position = Required(doc, query, q.pathStart);
+    const Position& at = RequiredAt(doc, query, q.pathStart);
     return OnDamage(query, [&]() -> double {
-        const int type = TypeOf(position);
-        if (type == PDF_TYPE_BOOLEAN)
-            return position.object.getBoolValue() ? 1.0 : 0.0;
+        const int type = TypeOf(at);
+        QPDFObjectHandle o = at.object;
+        if (type == PDF_TYPE_BOOLEAN) return o.getBoolValue() ? 1.0 : 0.0;
         if (type != PDF_TYPE_NUMBER) WrongType(query, type, "a number");
-        if (position.object.isInteger()) {
-            return static_cast<double>(position.object.getIntValue());
-        }
-        return position.object.getNumericValue();
+        if (o.isInteger()) return static_cast<double>(o.getIntValue());
+        return o.getNumericValue();
     });
 }
 
@@ -146,10 +181,10 @@ std::string QueryString(Document& doc, const std::string& query) {
     if (q.typeOnly || q.mode != Query::Mode::Value) {
         return ShortestDecimal(QueryNumber(doc, query));
     }
-    Position position = Required(doc, query, q.pathStart);
+    const Position& at = RequiredAt(doc, query, q.pathStart);
     return OnDamage(query, [&]() -> std::string {
-        const int type = TypeOf(position);
-        QPDFObjectHandle& o = position.object;
+        const int type = TypeOf(at);
+        QPDFObjectHandle o = at.object;
         switch (type) {
             case PDF_TYPE_NAME:
                 return NameToUtf8(o.getName().substr(1));

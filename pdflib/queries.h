@@ -13,7 +13,7 @@ namespace pdflib {
 // PDF_pcos_get_number: a type code for "type:" queries (never raising for
 // the path), an element count for "length:", an object number for
 // "pcosid:", else the number (or boolean as 1/0) at the path.
-double QueryNumber(Document& doc, const std::string& query);
+double QueryNumber(Document& doc, std::string_view query);
 
 // The type code of a "type:" query, given without its "type:": the query
 // an object walk makes for every path it tries, taking the caller's text

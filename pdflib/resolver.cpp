@@ -236,7 +236,26 @@ constexpr std::size_t kMaxTableEntries = 512;
 // The number of leading bytes `a` and `b` share: every query compares its
 // path with the previous one.
 std::size_t CommonPrefix(const char* a, const char* b, std::size_t n) {
-    return static_cast<std::size_t>(std::mismatch(a, a + n, b).first - a);
+    // Eight bytes at a time up to the word that differs, then by bytes.
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            // The lowest set bit of the difference is in the first byte
+            // that differs.
+            return i + static_cast<std::size_t>(__builtin_ctzll(x ^ y) >> 3);
+#else
+            break;
+#endif
+        }
+    }
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
 }
 
 }  // namespace
@@ -294,6 +313,34 @@ const Position* KeyTable::Find(std::string_view name,
         }
     }
     return nullptr;
+}
+
+ContainerMemory::Entry* ContainerMemory::Slot(const Position& position) {
+    if (position.pseudo || !position.object.isInitialized()) return nullptr;
+    if (slots_.empty()) slots_.resize(kSlots);
+    const auto bits =
+        reinterpret_cast<std::uintptr_t>(position.object.getObjectPtr());
+    return &slots_[(bits >> 4 ^ bits >> 16) & (kSlots - 1)];
+}
+
+ContainerMemory::Entry* ContainerMemory::Find(const Position& position) {
+    Entry* entry = Slot(position);
+    if (entry == nullptr || !entry->container.isInitialized() ||
+        entry->container.getObjectPtr() != position.object.getObjectPtr()) {
+        return nullptr;
+    }
+    return entry;
+}
+
+ContainerMemory::Entry* ContainerMemory::For(const Position& position) {
+    Entry* entry = Slot(position);
+    if (entry == nullptr) return nullptr;
+    if (!entry->container.isInitialized() ||
+        entry->container.getObjectPtr() != position.object.getObjectPtr()) {
+        *entry = Entry();
+        entry->container = position.object;
+    }
+    return entry;
 }
 
 void Resolver::Clear() {
@@ -391,22 +438,32 @@ Resolver::Outcome Resolver::KeyStep(Level& level, Step& step, Position& to) {
     }
     // A container asked for a few keys is likely asked for many more (an
     // object walk tries a whole key list): from the fourth on, its
-    // entries come from a table made once.
-    if (!level.table && level.keyLookups != UINT_MAX &&
-        ++level.keyLookups >= 4) {
-        auto table = std::make_unique<KeyTable>();
-        if (table->Build(from)) {
-            level.table = std::move(table);
-        } else {
-            level.keyLookups = UINT_MAX;  // too large: never again
+    // entries come from a table made once, and kept for the next path
+    // that meets the same container.
+    if (!level.table && level.keyLookups != UINT_MAX) {
+        const ContainerMemory::Entry* kept =
+            level.keyLookups == 0 ? containers_.Find(from) : nullptr;
+        if (kept != nullptr && kept->table) {
+            level.table = kept->table;
+        } else if (++level.keyLookups >= 4) {
+            auto table = std::make_shared<KeyTable>();
+            if (table->Build(from)) {
+                level.table = table;
+                if (ContainerMemory::Entry* entry = containers_.For(from))
+                    entry->table = std::move(table);
+            } else {
+                level.keyLookups = UINT_MAX;  // too large: never again
+            }
         }
     }
     if (level.table) {
         const Position* found = level.table->Find(step.name, step.hash);
         if (found == nullptr) return Outcome::Nowhere;
+        // Worked out in the table, whose entries every path through the
+        // same container shares: a value's type never changes once read.
+        const int type = TypeOf(*found);
         to = *found;
-        return TypeOf(to) == PDF_TYPE_NOTHING ? Outcome::Nowhere
-                                              : Outcome::Found;
+        return type == PDF_TYPE_NOTHING ? Outcome::Nowhere : Outcome::Found;
     }
     if (from.pseudo) {
         for (const auto& entry : from.pseudo->keys) {
@@ -444,6 +501,16 @@ Resolver::Outcome Resolver::Resolve(std::string_view path, const Position*& out,
                                     bool typeOnly) {
     const std::size_t length = path.size();
     const char* data = path.data();
+
+    // The path asked a moment ago, asked again for its value after its
+    // type: where the last path landed.
+    if (length == lastLength_ && !levels_.empty() &&
+        levels_.back().end == length &&
+        std::memcmp(data, last_.data(), length) == 0) {
+        stepped_ = true;  // as the full walk below leaves it
+        out = &levels_.back().position;
+        return Outcome::Found;
+    }
 
     // The deepest remembered step whose path text this one shares.
     const std::size_t common =

@@ -88,6 +88,36 @@ private:
     std::vector<std::uint32_t> slots_;  // entry index + 1; 0 is free
 };
 
+// What the walk asks again of a container that it meets under many paths
+// (a resource dictionary shared by every page, a font shared by every
+// resource dictionary): its key listing and its key table, kept by the
+// container's identity, up to 1,024 at a time. The entries of a
+// dictionary or stream that qpdf has read never change, so what is kept is
+// what asking again would give. Pseudo objects are made anew for each
+// path and are not kept.
+class ContainerMemory {
+public:
+    struct Entry {
+        QPDFObjectHandle container;  // held, so that its address is not
+                                     // reused for another object
+        bool listed = false;         // steps and count are ListKeys'
+        int count = 0;
+        std::string steps;
+        std::shared_ptr<const KeyTable> table;
+    };
+    // The entry kept for the PDF object at `position`, or null (always
+    // for a pseudo object). Valid until the next call of For.
+    Entry* Find(const Position& position);
+    // The same, made empty when none is kept (another container may lose
+    // its entry); null for a pseudo object.
+    Entry* For(const Position& position);
+
+private:
+    static constexpr std::size_t kSlots = 1024;
+    Entry* Slot(const Position& position);
+    std::vector<Entry> slots_;
+};
+
 class Resolver {
 public:
     enum class Outcome { Found, Malformed, OutOfRange, Nowhere };
@@ -120,13 +150,17 @@ public:
     // Forgets the remembered positions.
     void Clear();
 
+    // The key listings and key tables of containers met before.
+    ContainerMemory& containers() { return containers_; }
+
 private:
     // One resolved step of the previous path.
     struct Level {
         std::size_t end = 0;  // where the step ends in the path text
         Position position;    // what it reached
         unsigned keyLookups = 0;
-        std::unique_ptr<KeyTable> table;  // made once keys are asked often
+        // Made once keys are asked often, or found in containers_.
+        std::shared_ptr<const KeyTable> table;
     };
 
     Outcome StepInto(Level& from, Step& step, Position& to);
@@ -141,6 +175,7 @@ private:
     Step step_;                   // reused between queries
     std::size_t failedAt_ = 0;    // where the last Resolve failed
     bool stepped_ = false;
+    ContainerMemory containers_;
 
     // The sorted entries of the container indexed last, for [i] passes.
     Position entriesOwner_;

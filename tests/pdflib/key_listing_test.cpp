@@ -140,6 +140,60 @@ TEST(KeyListing, AgreesWithTypeQueriesKeyByKey) {
     EXPECT_GT(listedSomewhere, 40);
 }
 
+// The library keeps the listing and key table of a container it met
+// under one path for the next path that meets it: a resource dictionary
+// shared by several pages, an inherited one reached through the page tree
+// and through a page, a page dictionary reached as itself and as the
+// pseudo page that adds keys of its own. Each answer must be what a
+// library that is asked it alone gives.
+TEST(KeyListing, KeptAnswersAreThoseOfAFreshLibrary) {
+    const char* const containers[] = {
+        "pages[2]/Resources",           "pages[3]/Resources",
+        "/Root/Pages/Kids[2]/Resources", "pages[4]/Resources",
+        "pages[0]/Resources",           "/Root/Pages/Resources",
+        "pages[1]/Resources",           "pages[2]/Resources/Font",
+        "pages[4]/Resources/Font",      "pages[0]/Resources/Font",
+        "/Root/Pages/Kids[0]",          "pages[0]",
+        "/Root/Pages/Kids[0]",          "pages[3]/Resources/Font/F1",
+        "pages[0]/Resources/Font/F1",   "fonts[0]",
+        "/Root/Pages/Kids[3]/Resources/XObject/Im1",
+        "pages[2]/Resources/XObject/Im1"};
+    // More than the few keys after which a container's table is made.
+    const char* const probes[] = {"Font",    "XObject", "F1",       "F2",
+                                  "F9",      "Type",    "BaseFont", "width",
+                                  "height",  "Parent",  "Resources",
+                                  "MediaBox", "Length", "Nope"};
+    const std::string document = Fixture("coll-shared-resources.pdf");
+    auto alone = [&](const std::string& path, bool keys) {
+        Library once;
+        const int doc = once.Open(document);
+        if (keys) {
+            const Listing listing = Keys(once, doc, path);
+            return listing.steps + "#" + std::to_string(listing.count);
+        }
+        return std::to_string(once.Type(doc, path));
+    };
+    Library lib;
+    const int doc = lib.Open(document);
+    int found = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const char* container : containers) {
+            const std::string path = container;
+            for (const char* probe : probes) {
+                const std::string child = path + "/" + probe;
+                const int type = lib.Type(doc, child);
+                EXPECT_EQ(std::to_string(type), alone(child, false)) << child;
+                if (type != 0) ++found;
+            }
+            const Listing listing = Keys(lib, doc, path);
+            EXPECT_EQ(listing.steps + "#" + std::to_string(listing.count),
+                      alone(path, true))
+                << path;
+        }
+    }
+    EXPECT_GT(found, 60);  // enough of the probes lead somewhere
+}
+
 TEST(KeyListing, ErrorsAreTheCallersOnly) {
     Library lib;
     const int doc = lib.Open(Fixture("lib-keys.pdf"));
