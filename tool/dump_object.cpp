@@ -113,6 +113,34 @@ bool IsRefusedPath(std::string_view path) {
     return false;
 }
 
+// Which proper beginnings of the tree-link texts ("/", "/A", "/A/", ...,
+// "/label") the path ends with, one bit each: a path below it may complete
+// such a link across the end of this one, and does so alike under any path
+// ending with the same beginnings.
+std::uint32_t PendingLinks(std::string_view path) {
+    static const std::vector<std::string> beginnings = [] {
+        std::vector<std::string> all;
+        for (const char* link : kTreeLinkTexts) {
+            const std::string text(link);
+            for (std::size_t k = 1; k < text.size(); ++k) {
+                all.push_back(text.substr(0, k));
+            }
+        }
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        return all;  // 21 of them: they fit the bits of the answer
+    }();
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < beginnings.size() && i < 32; ++i) {
+        const std::string& b = beginnings[i];
+        if (path.size() >= b.size() &&
+            path.compare(path.size() - b.size(), b.size(), b) == 0) {
+            bits |= std::uint32_t{1} << i;
+        }
+    }
+    return bits;
+}
+
 bool EndsWithIndex(std::string_view path) {
     return !path.empty() && path.back() == ']';
 }
@@ -308,13 +336,17 @@ public:
         // What the guards' outcomes below the object depend on in its
         // path (see GuardsAgree): the last component of each step's path,
         // sorted, one after another (each ends at its offset in
-        // componentEnds); and of the path recorded under, its last eight
-        // bytes, its last component and which of its other components the
-        // steps end with.
+        // componentEnds); whether a step is an index of the object itself;
+        // and of the path recorded under, the link beginnings it ends
+        // with, its last component, which of the steps' components that
+        // is (kNone for none) and which of its other components the steps
+        // end with.
         std::string components;
         std::vector<std::uint32_t> componentEnds;
-        std::string rootTail;
+        bool indexSteps = false;
+        std::uint32_t rootLinks = 0;
         std::string rootLastComponent;
+        std::uint32_t rootLastHit = 0;
         std::vector<std::uint32_t> rootHits;
     };
     // A subtree being recorded: its steps are those of the log from
@@ -498,9 +530,9 @@ private:
         const std::size_t slash = path.rfind('/');
         return slash == std::string_view::npos ? path : path.substr(slash);
     }
-    static std::string_view Tail(std::string_view path) {
-        return path.size() > 8 ? path.substr(path.size() - 8) : path;
-    }
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    // The index of `wanted` in the record's components, or kNone.
+    static std::uint32_t Find(const Record& record, std::string_view wanted);
     // Indices in the record's components of the components of `root`
     // that a slash follows, ascending.
     static void Hits(const Record& record, std::string_view root,
@@ -513,33 +545,38 @@ private:
     TextReportWriter* const text_;
 };
 
-void WalkRecords::Hits(const Record& record, std::string_view root,
-                       std::vector<std::uint32_t>& hits) {
-    hits.clear();
+std::uint32_t WalkRecords::Find(const Record& record,
+                                std::string_view wanted) {
     const std::string_view all(record.components);
     const std::vector<std::uint32_t>& ends = record.componentEnds;
     const auto component = [&](std::size_t i) {
         const std::size_t begin = i == 0 ? 0 : ends[i - 1];
         return all.substr(begin, ends[i] - begin);
     };
+    std::size_t low = 0;
+    std::size_t high = ends.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (component(middle) < wanted) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low < ends.size() && component(low) == wanted
+               ? static_cast<std::uint32_t>(low)
+               : kNone;
+}
+
+void WalkRecords::Hits(const Record& record, std::string_view root,
+                       std::vector<std::uint32_t>& hits) {
+    hits.clear();
     std::size_t at = root.find('/');
     while (at != std::string_view::npos) {
         const std::size_t next = root.find('/', at + 1);
         if (next == std::string_view::npos) break;  // the last component
-        const std::string_view wanted = root.substr(at, next - at);
-        std::size_t low = 0;
-        std::size_t high = ends.size();
-        while (low < high) {
-            const std::size_t middle = low + (high - low) / 2;
-            if (component(middle) < wanted) {
-                low = middle + 1;
-            } else {
-                high = middle;
-            }
-        }
-        if (low < ends.size() && component(low) == wanted) {
-            hits.push_back(static_cast<std::uint32_t>(low));
-        }
+        const std::uint32_t found = Find(record, root.substr(at, next - at));
+        if (found != kNone) hits.push_back(found);
         at = next;
     }
     std::sort(hits.begin(), hits.end());
@@ -547,8 +584,14 @@ void WalkRecords::Hits(const Record& record, std::string_view root,
 }
 
 bool WalkRecords::GuardsAgree(const Record& record, std::string_view root) {
-    if (Tail(root) == record.rootTail &&
-        LastComponent(root) == record.rootLastComponent) {
+    // A step below a slash meets the object's path only through a link
+    // begun at its end and through its components: the last one (followed
+    // by the step's slash) and the others. An index of the object itself
+    // ends with the object's last component.
+    const std::string_view last = LastComponent(root);
+    if (PendingLinks(root) == record.rootLinks &&
+        Find(record, last) == record.rootLastHit &&
+        (!record.indexSteps || last == record.rootLastComponent)) {
         std::vector<std::uint32_t> hits;
         Hits(record, root, hits);
         if (hits == record.rootHits) return true;
@@ -652,6 +695,7 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
         if (relative.find('/') != std::string_view::npos) {
             components.push_back(LastComponent(relative));
         } else {
+            record.indexSteps = true;
             joined.push_back(std::make_unique<std::string>(rootLast));
             joined.back()->append(relative);
             components.emplace_back(*joined.back());
@@ -666,8 +710,9 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
         record.componentEnds.push_back(
             static_cast<std::uint32_t>(record.components.size()));
     }
-    record.rootTail.assign(Tail(a.root));
+    record.rootLinks = PendingLinks(a.root);
     record.rootLastComponent.assign(rootLast);
+    record.rootLastHit = Find(record, rootLast);
     Hits(record, a.root, record.rootHits);
     record.lines.shrink_to_fit();
     record.pool.shrink_to_fit();
