@@ -44,8 +44,9 @@ public:
     virtual void PageWidth(double width) = 0;
     virtual void PageHeight(double height) = 0;
 
-    // Object lines of the dumper. `path` is the object's path; texts are
-    // in the active code page, as the document hands them out.
+    // Object lines of the dumper. `path` is the object's path (`idPath`
+    // is "pcosid:" followed by it); texts are in the active code page, as
+    // the document hands them out.
     virtual void ObjectId(const char* idPath, const char* path, double id,
                           std::int32_t truncated, const char* text) = 0;
     virtual void NotDefined(const char* path) = 0;
