@@ -153,6 +153,14 @@ void TextReportWriter::PathLine(const char* lead, const char* path,
     Emit(pathStart);
 }
 
+void TextReportWriter::StartValueLine(const char* path, int type) {
+    line_.assign(" ");
+    AppendShownPath(line_, path);
+    line_ += "=<";
+    AppendDecimal(line_, type);
+    line_ += ':';
+}
+
 void TextReportWriter::Emit(std::size_t pathStart) {
     std::fwrite(line_.data(), 1, line_.size(), stdout);
     if (tap_ == nullptr) return;
@@ -214,63 +222,49 @@ void TextReportWriter::NotDefined(const char* path) {
 void TextReportWriter::NumberValue(const char* path, int type, double value,
                                    bool whole, std::int32_t truncated) {
     // Written by hand: every other line of a report is a number.
-    line_.assign(" ");
-    AppendShownPath(line_, path);
-    line_ += "=<";
-    AppendDecimal(line_, type);
-    line_ += ":number>";
+    StartValueLine(path, type);
+    line_ += "number>";
     if (!whole) {
         AppendFixed(line_, value, 2);
         line_ += '\n';
-        Emit(1);
+        Emit(kValuePathStart);
         return;
     }
     AppendFixed(line_, value, 0);
     line_ += " (0x";
     AppendHex(line_, static_cast<unsigned>(truncated));
     line_ += ")\n";
-    Emit(1);
+    Emit(kValuePathStart);
 }
 
 void TextReportWriter::TextValue(KalPDFlibPdi&, const char* path, int type,
                                  const char* typeName, const char* shown,
                                  const char*) {
-    line_.assign(" ");
-    AppendShownPath(line_, path);
-    line_ += "=<";
-    AppendDecimal(line_, type);
-    line_ += ':';
+    StartValueLine(path, type);
     line_ += typeName;
     line_ += '>';
     line_ += shown;
     line_ += '\n';
-    Emit(1);
+    Emit(kValuePathStart);
 }
 
 void TextReportWriter::Dictionary(const char* path, int type) {
-    line_.assign(" ");
-    AppendShownPath(line_, path);
-    line_ += "=<";
-    AppendDecimal(line_, type);
-    line_ += ":dictionary>\n";
-    Emit(1);
+    StartValueLine(path, type);
+    line_ += "dictionary>\n";
+    Emit(kValuePathStart);
 }
 
 void TextReportWriter::StreamValue(KalPDFlibPdi&, const char* path, int type,
                                    const char* typeName, int length,
                                    StreamShown, const char* shown) {
-    line_.assign(" ");
-    AppendShownPath(line_, path);
-    line_ += "=<";
-    AppendDecimal(line_, type);
-    line_ += ':';
+    StartValueLine(path, type);
     line_ += typeName;
     line_ += '(';
     AppendDecimal(line_, length);
     line_ += ")>";
     line_ += shown;
     line_ += '\n';
-    Emit(1);
+    Emit(kValuePathStart);
 }
 
 void TextReportWriter::UnknownType(const char* path, int) {

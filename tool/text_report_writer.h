@@ -82,6 +82,10 @@ private:
         __attribute__((format(printf, 4, 5)))
 #endif
         ;
+    // Begins a value line: " ", the path as shown, "=<", the type code
+    // and ":"; its path starts at kValuePathStart.
+    void StartValueLine(const char* path, int type);
+    static constexpr std::size_t kValuePathStart = 1;
     // One object line's bytes, written and, with a tap, kept.
     void Emit(std::size_t pathStart);
 
