@@ -28,6 +28,8 @@ BATCH = os.environ["QUILLON_BATCH"]
 SSHD = shutil.which("sshd") or "/usr/sbin/sshd"
 WORKERS = 3
 TIME_LIMIT = 2  # seconds: the document that hangs is stopped after it
+# What each worker's login shell writes on standard output and error.
+LOGIN_NOISE = ("welcome to this worker", "tool: cannot rehash: lock held")
 
 
 def sh(*args, check=True):
@@ -131,8 +133,9 @@ class Worker:
                     "KbdInteractiveAuthentication no\n"
                     "PermitRootLogin prohibit-password\nPrintMotd no\n"
                     "MaxStartups 100\nMaxSessions 100\nLogLevel ERROR\n"
+                    "SetEnv HOME=%s\n"
                     % (self.address, self.port, bed.host_key,
-                       bed.authorized))
+                       bed.authorized, bed.home))
 
     def start(self):
         command = [SSHD, "-D", "-f", self.config,
@@ -153,14 +156,21 @@ class Worker:
             time.sleep(0.2)
         raise AssertionError("sshd %s did not answer" % self.login)
 
+    def pids(self):
+        """The machine's processes: its sshd and what runs below it."""
+        if self.netns:
+            return [int(p) for p in
+                    sh("ip", "netns", "pids", self.netns).stdout.split()]
+        return [self.process.pid] + descendants(self.process.pid)
+
+    def running(self):
+        """Whether anything runs there beside the listening sshd."""
+        return bool(set(self.pids()) - {self.process.pid})
+
     def kill(self):
         """Kills the machine's sshd and every job it runs; returns how many
         processes ran there beside the listening sshd."""
-        if self.netns:
-            pids = [int(p) for p in
-                    sh("ip", "netns", "pids", self.netns).stdout.split()]
-        else:
-            pids = [self.process.pid] + descendants(self.process.pid)
+        pids = self.pids()
         kill_all(pids)
         self.process.wait()
         return len(set(pids) - {self.process.pid})
@@ -193,6 +203,14 @@ class Bed:
         self.authorized = os.path.join(self.folder, "authorized_keys")
         shutil.copy(self.key + ".pub", self.authorized)
         self.ssh_config = os.path.join(self.folder, "ssh_config")
+        # The workers' shells start from a home of the bed's own, not
+        # from this machine's: what the host's startup files do (a tool
+        # waiting for its lock) stays out of the test. That home's shell
+        # talks on both streams as it starts, as many real logins do.
+        self.home = os.path.join(self.folder, "home")
+        os.makedirs(self.home)
+        with open(os.path.join(self.home, ".bashrc"), "w") as f:
+            f.write("echo '%s'\necho '%s' >&2\n" % LOGIN_NOISE)
         self.workers = []
         self.write_ssh_config([])
 
@@ -333,9 +351,12 @@ class Workers(unittest.TestCase):
     def test_a_machine_lost_in_the_middle_costs_no_document(self):
         logins = ["2/w%d" % n for n in range(1, WORKERS + 1)]
         process = self.start(logins)
-        # Killed once it has finished a job and taken the next ones.
+        # Killed once it has finished a job and while it runs the next
+        # ones: a short job may end before the next one has reached it.
         self.wait_for(lambda: any(host == "w2" for _, host, _ in
-                                  self.joblog()), process, "w2 did a job")
+                                  self.joblog()) and
+                      self.bed.workers[1].running(), process,
+                      "w2 did a job and runs another")
         running = self.bed.workers[1].kill()
         self.assertIsNone(process.poll())
         self.assertGreater(running, 0, "no job was running on w2")
@@ -402,6 +423,47 @@ class Workers(unittest.TestCase):
                 self.assertEqual(f.read(), local.stdout, name)
         self.assertEqual({host for _, host, code in self.joblog()
                           if code == "0"}, {"w1", "w2"})
+
+    def test_what_a_login_shell_says_is_no_verdict_on_the_machine(self):
+        said = self.bed.ssh("w1", "true")
+        self.assertEqual((said.stdout.decode().strip(),
+                          said.stderr.decode().strip()), LOGIN_NOISE,
+                         "the workers' shells do not start from the bed's "
+                         "home")
+        some = self.names[:5]
+        cases = (
+            # A noisy but complete machine is kept, and does the work.
+            (["1/w1"], 0, None, {"w1"}),
+            # A machine that cannot be reached is left out, with what ssh
+            # said; with no other machine the run stops before any job.
+            (["1/nowhere.invalid"], 2,
+             b"machine 1/nowhere.invalid left out: cannot be reached ",
+             set()),
+            (["1/nowhere.invalid", "1/w2"], 0,
+             b"machine 1/nowhere.invalid left out: cannot be reached ",
+             {"w2"}),
+        )
+        for logins, code, said, hosts in cases:
+            with self.subTest(logins=logins):
+                shutil.rmtree(self.out, ignore_errors=True)
+                done = subprocess.run(
+                    self.command(logins, some), cwd=self.docs,
+                    env=self.environment(), capture_output=True,
+                    timeout=600)
+                self.assertEqual(done.returncode, code, done.stderr)
+                if said is None:
+                    self.assertNotIn(b"left out", done.stderr)
+                else:
+                    self.assertIn(said, done.stderr)
+                self.assertEqual({host for _, host, _ in self.joblog()},
+                                 hosts)
+                if code == 0:
+                    with open(os.path.join(self.out, "summary.tsv")) as f:
+                        rows = [line.split("\t") for line in
+                                f.read().split("\n")[1:-1]]
+                    self.assertEqual([(r[0], r[1]) for r in rows],
+                                     [(n, self.expected[n][0])
+                                      for n in some])
 
     def test_a_machine_without_quillon_is_left_out_and_said_so(self):
         if not self.bed.namespaced:
