@@ -385,6 +385,8 @@ Entries KeyOrder::Of(QPDFObjectHandle dict, const Origin& origin) {
     }
     const RawDict* raw = nullptr;
     Guarded([&] {
+        // One entry or none has one order: the file need not be read.
+        if (byKey.size() < 2) return;
         if (!origin.owner.isInitialized() || !origin.owner.isIndirect()) return;
         raw = Parsed(origin.owner);
         for (const std::string& step : origin.path) {
