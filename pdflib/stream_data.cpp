@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <qpdf/Pipeline.hh>
@@ -156,6 +158,17 @@ double LargestPredictorRow(QPDFObjectHandle stream) {
 
 void Utf8Check::Feed(const unsigned char* data, std::size_t size) {
     for (std::size_t i = 0; i < size && ok_; ++i) {
+        // Content streams are mostly ASCII: eight bytes below 0x80 at a
+        // time pass without a look at each.
+        if (need_ == 0) {
+            while (size - i >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, data + i, 8);
+                if (word & 0x8080808080808080u) break;
+                i += 8;
+            }
+            if (i == size) break;
+        }
         const unsigned char byte = data[i];
         if (need_ > 0) {
             if (byte < low_ || byte > high_) ok_ = false;
