@@ -58,9 +58,15 @@ object with its path, type code, type name and value.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The shared libraries the executable links (qpdf, ICU, the C++ runtime)
-# become the package's depends.
+# The shared libraries the executable links (qpdf, the C++ runtime)
+# become the package's depends; ICU's is named here, since the program
+# loads it at its first need instead of linking it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(NOT WIN32)
+  find_package(ICU REQUIRED COMPONENTS uc)
+  string(REGEX MATCH "^[0-9]+" quillon_icu_major "${ICU_VERSION}")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libicu${quillon_icu_major}")
+endif()
 # quillon-batch runs its reports through GNU parallel.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS parallel)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

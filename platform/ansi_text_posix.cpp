@@ -1,7 +1,4 @@
 // Conversion into the active code page on ICU.
-#include <unicode/uchar.h>
-#include <unicode/ucnv.h>
-#include <unicode/unorm2.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -13,24 +10,27 @@
 
 #include "platform/ansi_text.h"
 #include "platform/code_page.h"
+#include "platform/icu_library_posix.h"
+#include "platform/uncombining_ranges.h"
 
 namespace platform {
 
 namespace {
 
 struct ConverterCloser {
-    void operator()(UConverter* converter) const { ucnv_close(converter); }
+    void operator()(UConverter* converter) const { Icu().close(converter); }
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 UConverter* OpenConverter(const char* name) {
+    const IcuLibrary& icu = Icu();
     UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = ucnv_open(name, &status);
+    UConverter* converter = icu.open(name, &status);
     if (U_FAILURE(status)) return nullptr;
     // Best fit where the code page has one, "?" where it has none, as the
     // system conversion does (not the code page's own substitution bytes).
-    ucnv_setFallback(converter, 1);
-    ucnv_setSubstChars(converter, "?", 1, &status);
+    icu.setFallback(converter, 1);
+    icu.setSubstChars(converter, "?", 1, &status);
     return converter;
 }
 
@@ -39,38 +39,53 @@ UConverter* OpenConverter(const char* name) {
 // control characters (0x1A, 0x1C, 0x7F) as IBM's does, and EBCDIC, UTF-16
 // or UTF-7 keep few or none.
 void FindKeptAscii(UConverter* converter, bool (&kept)[128]) {
+    const IcuLibrary& icu = Icu();
     kept[0] = false;
     for (int c = 1; c < 128; ++c) {
         const UChar unit = static_cast<UChar>(c);
         char out[8];
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_resetFromUnicode(converter);
+        icu.resetFromUnicode(converter);
         const int32_t written =
-            ucnv_fromUChars(converter, out, sizeof out, &unit, 1, &status);
+            icu.fromUChars(converter, out, sizeof out, &unit, 1, &status);
         kept[c] = U_SUCCESS(status) && written == 1 &&
                   static_cast<unsigned char>(out[0]) == c;
     }
-    ucnv_resetFromUnicode(converter);
+    icu.resetFromUnicode(converter);
 }
 
 // The active code page's converter and what it keeps as it stands, made
 // again when the code page changes. An unknown name falls back to UTF-8.
+// UTF-8 keeps every ASCII character but NUL as that very byte, so its
+// converter (and ICU with it) is left until text beyond ASCII needs it.
 struct ActiveCodePageState {
     std::string name;
     Converter converter;
+    bool made = false;
     bool keptAscii[128] = {};
     bool keepsAllAscii = false;
     bool isUtf8 = false;
 };
 
-const ActiveCodePageState& ActiveState() {
+constexpr const char* kUtf8 = "UTF-8";
+
+ActiveCodePageState& ActiveState() {
     static ActiveCodePageState state;
     const std::string name = ActiveCodePage();
-    if (state.converter && name == state.name) return state;
-    UConverter* opened = OpenConverter(name.c_str());
-    if (opened == nullptr) opened = OpenConverter("UTF-8");
-    state.converter.reset(opened);
+    if (state.made && name == state.name) return state;
+    state.made = true;
     state.name = name;
+    if (name == kUtf8) {
+        state.converter.reset();
+        state.keptAscii[0] = false;
+        for (int c = 1; c < 128; ++c) state.keptAscii[c] = true;
+        state.keepsAllAscii = true;
+        state.isUtf8 = true;
+        return state;
+    }
+    UConverter* opened = OpenConverter(name.c_str());
+    if (opened == nullptr) opened = OpenConverter(kUtf8);
+    state.converter.reset(opened);
     if (opened != nullptr) {
         FindKeptAscii(opened, state.keptAscii);
     } else {
@@ -82,13 +97,19 @@ const ActiveCodePageState& ActiveState() {
     }
     UErrorCode status = U_ZERO_ERROR;
     const char* canonical =
-        opened != nullptr ? ucnv_getName(opened, &status) : nullptr;
+        opened != nullptr ? Icu().getName(opened, &status) : nullptr;
     state.isUtf8 = canonical != nullptr && U_SUCCESS(status) &&
                    std::strcmp(canonical, "UTF-8") == 0;
     return state;
 }
 
-UConverter* ActiveConverter() { return ActiveState().converter.get(); }
+UConverter* ActiveConverter() {
+    ActiveCodePageState& state = ActiveState();
+    if (!state.converter && state.isUtf8 && state.name == kUtf8) {
+        state.converter.reset(OpenConverter(kUtf8));
+    }
+    return state.converter.get();
+}
 
 // Eight bytes at once: true when none has its top bit set.
 bool AllAscii8(const unsigned char* at) {
@@ -108,8 +129,9 @@ std::size_t WideLength(const char16_t* wide) {
 // singletons such as the CJK compatibility ideographs, which code page 932
 // holds as characters of their own.
 std::u16string ComposeMarks(const char16_t* wide, std::size_t length) {
+    const IcuLibrary& icu = Icu();
     UErrorCode status = U_ZERO_ERROR;
-    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    const UNormalizer2* nfc = icu.getNFCInstance(&status);
     std::u16string out;
     out.reserve(length);
     std::size_t i = 0;
@@ -122,7 +144,7 @@ std::u16string ComposeMarks(const char16_t* wide, std::size_t length) {
             std::size_t next = i;
             UChar32 mark;
             U16_NEXT(wide, next, length, mark);
-            if (u_getCombiningClass(mark) == 0) break;
+            if (icu.getCombiningClass(mark) == 0) break;
             hasMarks = true;
             i = next;
         }
@@ -133,7 +155,7 @@ std::u16string ComposeMarks(const char16_t* wide, std::size_t length) {
         }
         std::vector<UChar> composed(clusterLength * 3 + 1);
         UErrorCode clusterStatus = U_ZERO_ERROR;
-        const int32_t written = unorm2_normalize(
+        const int32_t written = icu.normalize(
             nfc, reinterpret_cast<const UChar*>(wide + clusterStart),
             static_cast<int32_t>(clusterLength), composed.data(),
             static_cast<int32_t>(composed.size()), &clusterStatus);
@@ -170,7 +192,11 @@ bool ActiveCodePageKeeps(const char* utf8, std::size_t length) {
     while (at < end) {
         UChar32 c;
         U8_NEXT(bytes, at, end, c);
-        if (c < 0 || u_getCombiningClass(c) != 0) return false;
+        if (c < 0) return false;
+        if (!KnownUncombining(static_cast<char32_t>(c)) &&
+            Icu().getCombiningClass(c) != 0) {
+            return false;
+        }
     }
     return true;
 }
@@ -185,18 +211,19 @@ std::string WideToActiveCodePage(const char16_t* wide) {
     const UChar* source = reinterpret_cast<const UChar*>(composed.data());
     const int32_t sourceLength = static_cast<int32_t>(composed.size());
 
+    const IcuLibrary& icu = Icu();
     UErrorCode status = U_ZERO_ERROR;
-    ucnv_resetFromUnicode(converter);
+    icu.resetFromUnicode(converter);
     const int32_t needed =
-        ucnv_fromUChars(converter, nullptr, 0, source, sourceLength, &status);
+        icu.fromUChars(converter, nullptr, 0, source, sourceLength, &status);
     if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) {
         return std::string();
     }
     std::string out(static_cast<std::size_t>(needed) + 1, '\0');
     status = U_ZERO_ERROR;
-    ucnv_resetFromUnicode(converter);
+    icu.resetFromUnicode(converter);
     const int32_t written =
-        ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
+        icu.fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
                         source, sourceLength, &status);
     if (U_FAILURE(status)) return std::string();
     out.resize(static_cast<std::size_t>(written));

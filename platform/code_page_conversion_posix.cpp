@@ -1,31 +1,31 @@
 // Strict code page conversions on ICU.
 #include "platform/code_page_conversion.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_err.h>
-
 #include <memory>
 #include <vector>
+
+#include "platform/icu_library_posix.h"
 
 namespace platform {
 
 namespace {
 
 struct ConverterCloser {
-    void operator()(UConverter* c) const { ucnv_close(c); }
+    void operator()(UConverter* c) const { Icu().close(c); }
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 // A converter that stops at the first invalid or unmappable sequence.
 Converter OpenStrict(const std::string& name) {
+    const IcuLibrary& icu = Icu();
     UErrorCode status = U_ZERO_ERROR;
-    Converter converter(ucnv_open(name.c_str(), &status));
+    Converter converter(icu.open(name.c_str(), &status));
     if (U_FAILURE(status) || !converter) return nullptr;
     status = U_ZERO_ERROR;
-    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr,
-                        nullptr, nullptr, &status);
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr,
-                          nullptr, nullptr, &status);
+    icu.setToUCallBack(converter.get(), icu.toUCallbackStop, nullptr, nullptr,
+                       nullptr, &status);
+    icu.setFromUCallBack(converter.get(), icu.fromUCallbackStop, nullptr,
+                         nullptr, nullptr, &status);
     if (U_FAILURE(status)) return nullptr;
     return converter;
 }
@@ -49,7 +49,7 @@ bool FromUtf8(const std::string& utf8, const std::string& codePage,
     UErrorCode status = U_ZERO_ERROR;
     char* output = buffer.data();
     const char* input = utf8.data();
-    ucnv_convertEx(target.get(), utf8Converter.get(), &output,
+    Icu().convertEx(target.get(), utf8Converter.get(), &output,
                    buffer.data() + buffer.size(), &input,
                    utf8.data() + utf8.size(), nullptr, nullptr, nullptr,
                    nullptr, true, true, &status);
@@ -64,7 +64,7 @@ bool ToCodePoints(const std::string& bytes, const std::string& codePage,
     if (!converter) return false;
     std::vector<UChar> units(bytes.size() * 2 + 16);
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t count = ucnv_toUChars(
+    const int32_t count = Icu().toUChars(
         converter.get(), units.data(), static_cast<int32_t>(units.size()),
         bytes.data(), static_cast<int32_t>(bytes.size()), &status);
     if (U_FAILURE(status)) return false;

@@ -1,9 +1,8 @@
-#include <unicode/ucnv.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "platform/code_page.h"
+#include "platform/icu_library_posix.h"
 
 namespace platform {
 
@@ -53,13 +52,14 @@ std::string DecideCodePage() {
     }
     // A codeset ICU does not know means UTF-8 as well, so that the output
     // and the file names agree on one encoding.
+    const IcuLibrary& icu = Icu();
     UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = ucnv_open(codeset.c_str(), &status);
+    UConverter* converter = icu.open(codeset.c_str(), &status);
     if (converter == nullptr || U_FAILURE(status)) {
-        if (converter != nullptr) ucnv_close(converter);
+        if (converter != nullptr) icu.close(converter);
         return "UTF-8";
     }
-    ucnv_close(converter);
+    icu.close(converter);
     return codeset;
 }
 

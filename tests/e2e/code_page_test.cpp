@@ -320,3 +320,46 @@ TEST_F(CodePageEndToEnd, ExecutableFolderTooLong) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Unicode library is loaded only when text needs it. With a broken one
+// first on the loader's path, a report in a UTF-8 locale whose messages
+// and text are ASCII, Latin-1 or Japanese runs as always; a code page 932
+// locale, which needs the library's converter, stops with what the loader
+// said, exit code 127 and nothing on standard output.
+TEST_F(CodePageEndToEnd, UnicodeLibraryLoadsOnlyWhenTextNeedsIt) {
+    const fs::path broken = directory / "broken-library";
+    fs::create_directories(broken);
+    std::ofstream(broken / QUILLON_ICU_LIBRARY, std::ios::binary)
+        << "not a library";
+    const ProcessResult normal = RunInLocale(QUILLON_EXE, {source}, "C.UTF-8");
+    ASSERT_EQ(normal.status, 0) << normal.err;
+
+    struct Case {
+        const char* lang;
+        int status;
+    };
+    for (const Case& c : {Case{"C.UTF-8", 0}, Case{"ja_JP.SJIS", 127}}) {
+        SCOPED_TRACE(c.lang);
+        ProcessOptions options;
+        options.env = {{"LC_ALL", ""},
+                       {"LC_CTYPE", ""},
+                       {"LANG", c.lang},
+                       {"LD_LIBRARY_PATH", broken.string()}};
+        const ProcessResult r = RunProcess(QUILLON_EXE, {source}, options);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status == 0) {
+            EXPECT_EQ(r.out, normal.out);
+            EXPECT_EQ(r.err, normal.err);
+        } else {
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find(std::string("cannot load ") +
+                                 QUILLON_ICU_LIBRARY),
+                      std::string::npos)
+                << r.err;
+        }
+    }
+}
+
+}  // namespace
