@@ -16,11 +16,6 @@ namespace {
 
 constexpr const char* kLibraryName = "libicuuc.so." U_ICU_VERSION_SHORT;
 
-bool& Loaded() {
-    static bool loaded = false;
-    return loaded;
-}
-
 [[noreturn]] void CannotLoad(const char* what) {
     const char* why = dlerror();
     std::fprintf(stderr,
@@ -67,7 +62,6 @@ IcuLibrary Load() {
     Resolve(library, QUILLON_ICU_NAME(unorm2_getNFCInstance),
             icu.getNFCInstance);
     Resolve(library, QUILLON_ICU_NAME(unorm2_normalize), icu.normalize);
-    Loaded() = true;
     return icu;
 }
 
@@ -77,7 +71,5 @@ const IcuLibrary& Icu() {
     static const IcuLibrary icu = Load();
     return icu;
 }
-
-bool IcuLoaded() { return Loaded(); }
 
 }  // namespace platform

@@ -42,9 +42,6 @@ struct IcuLibrary {
 // on standard error and ends the process with exit code 127.
 const IcuLibrary& Icu();
 
-// Whether the library has been loaded in this process (for the tests).
-bool IcuLoaded();
-
 }  // namespace platform
 
 #endif  // QUILLON_PLATFORM_ICU_LIBRARY_POSIX_H
