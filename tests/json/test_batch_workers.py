@@ -163,9 +163,23 @@ class Worker:
                     sh("ip", "netns", "pids", self.netns).stdout.split()]
         return [self.process.pid] + descendants(self.process.pid)
 
-    def running(self):
-        """Whether anything runs there beside the listening sshd."""
-        return bool(set(self.pids()) - {self.process.pid})
+    def stopped_with_a_job(self):
+        """Stops every process of the machine (SIGSTOP); true when one of
+        them is more than the listening sshd, else lets them go on."""
+        pids = self.pids()
+        for pid in pids:
+            try:
+                os.kill(pid, signal.SIGSTOP)
+            except ProcessLookupError:
+                pass
+        if set(self.pids()) - {self.process.pid}:
+            return True
+        for pid in pids:
+            try:
+                os.kill(pid, signal.SIGCONT)
+            except ProcessLookupError:
+                pass
+        return False
 
     def kill(self):
         """Kills the machine's sshd and every job it runs; returns how many
@@ -351,19 +365,24 @@ class Workers(unittest.TestCase):
     def test_a_machine_lost_in_the_middle_costs_no_document(self):
         logins = ["2/w%d" % n for n in range(1, WORKERS + 1)]
         process = self.start(logins)
-        # Killed once it has finished a job and while it runs the next
-        # ones: a short job may end before the next one has reached it.
+        worker = self.bed.workers[1]
+        # Killed once it has finished a job, at a moment when it runs the
+        # next ones: its processes are stopped first, so that a short job
+        # cannot end between the look and the kill.
         self.wait_for(lambda: any(host == "w2" for _, host, _ in
-                                  self.joblog()) and
-                      self.bed.workers[1].running(), process,
-                      "w2 did a job and runs another")
-        running = self.bed.workers[1].kill()
-        self.assertIsNone(process.poll())
-        self.assertGreater(running, 0, "no job was running on w2")
+                                  self.joblog()), process, "w2 did a job")
         try:
+            self.wait_for(worker.stopped_with_a_job, process,
+                          "w2 stopped while it runs a job")
+            running = worker.kill()
+            self.assertIsNone(process.poll())
+            self.assertGreater(running, 0, "no job was running on w2")
             self.finish(process)
         finally:
-            self.bed.workers[1].start()
+            if process.poll() is None:
+                kill_all([process.pid] + descendants(process.pid))
+                process.wait()
+            worker.start()
         self.check_every_document_once()
         log = self.joblog()
         self.assertTrue([seq for seq, host, code in log
