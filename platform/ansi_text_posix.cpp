@@ -105,7 +105,7 @@ ActiveCodePageState& ActiveState() {
 
 UConverter* ActiveConverter() {
     ActiveCodePageState& state = ActiveState();
-    if (!state.converter && state.isUtf8 && state.name == kUtf8) {
+    if (!state.converter && state.name == kUtf8) {
         state.converter.reset(OpenConverter(kUtf8));
     }
     return state.converter.get();

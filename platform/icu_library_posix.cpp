@@ -39,29 +39,25 @@ IcuLibrary Load() {
     void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) CannotLoad(kLibraryName);
     IcuLibrary icu{};
-    Resolve(library, QUILLON_ICU_NAME(ucnv_open), icu.open);
-    Resolve(library, QUILLON_ICU_NAME(ucnv_close), icu.close);
-    Resolve(library, QUILLON_ICU_NAME(ucnv_getName), icu.getName);
-    Resolve(library, QUILLON_ICU_NAME(ucnv_setFallback), icu.setFallback);
-    Resolve(library, QUILLON_ICU_NAME(ucnv_setSubstChars), icu.setSubstChars);
-    Resolve(library, QUILLON_ICU_NAME(ucnv_resetFromUnicode),
-            icu.resetFromUnicode);
-    Resolve(library, QUILLON_ICU_NAME(ucnv_fromUChars), icu.fromUChars);
-    Resolve(library, QUILLON_ICU_NAME(ucnv_toUChars), icu.toUChars);
-    Resolve(library, QUILLON_ICU_NAME(ucnv_convertEx), icu.convertEx);
-    Resolve(library, QUILLON_ICU_NAME(ucnv_setToUCallBack),
-            icu.setToUCallBack);
-    Resolve(library, QUILLON_ICU_NAME(ucnv_setFromUCallBack),
-            icu.setFromUCallBack);
-    Resolve(library, QUILLON_ICU_NAME(UCNV_TO_U_CALLBACK_STOP),
-            icu.toUCallbackStop);
-    Resolve(library, QUILLON_ICU_NAME(UCNV_FROM_U_CALLBACK_STOP),
-            icu.fromUCallbackStop);
-    Resolve(library, QUILLON_ICU_NAME(u_getCombiningClass),
-            icu.getCombiningClass);
-    Resolve(library, QUILLON_ICU_NAME(unorm2_getNFCInstance),
-            icu.getNFCInstance);
-    Resolve(library, QUILLON_ICU_NAME(unorm2_normalize), icu.normalize);
+#define QUILLON_ICU_RESOLVE(function, field) \
+    Resolve(library, QUILLON_ICU_NAME(function), icu.field)
+    QUILLON_ICU_RESOLVE(ucnv_open, open);
+    QUILLON_ICU_RESOLVE(ucnv_close, close);
+    QUILLON_ICU_RESOLVE(ucnv_getName, getName);
+    QUILLON_ICU_RESOLVE(ucnv_setFallback, setFallback);
+    QUILLON_ICU_RESOLVE(ucnv_setSubstChars, setSubstChars);
+    QUILLON_ICU_RESOLVE(ucnv_resetFromUnicode, resetFromUnicode);
+    QUILLON_ICU_RESOLVE(ucnv_fromUChars, fromUChars);
+    QUILLON_ICU_RESOLVE(ucnv_toUChars, toUChars);
+    QUILLON_ICU_RESOLVE(ucnv_convertEx, convertEx);
+    QUILLON_ICU_RESOLVE(ucnv_setToUCallBack, setToUCallBack);
+    QUILLON_ICU_RESOLVE(ucnv_setFromUCallBack, setFromUCallBack);
+    QUILLON_ICU_RESOLVE(UCNV_TO_U_CALLBACK_STOP, toUCallbackStop);
+    QUILLON_ICU_RESOLVE(UCNV_FROM_U_CALLBACK_STOP, fromUCallbackStop);
+    QUILLON_ICU_RESOLVE(u_getCombiningClass, getCombiningClass);
+    QUILLON_ICU_RESOLVE(unorm2_getNFCInstance, getNFCInstance);
+    QUILLON_ICU_RESOLVE(unorm2_normalize, normalize);
+#undef QUILLON_ICU_RESOLVE
     return icu;
 }
 

@@ -100,10 +100,11 @@ def running_with(text):
     return False
 
 
-def kill_all(pids):
+def kill_all(pids, sig=signal.SIGKILL):
+    """Sends `sig` to each process that is still there."""
     for pid in pids:
         try:
-            os.kill(pid, signal.SIGKILL)
+            os.kill(pid, sig)
         except ProcessLookupError:
             pass
 

@@ -167,18 +167,10 @@ class Worker:
         """Stops every process of the machine (SIGSTOP); true when one of
         them is more than the listening sshd, else lets them go on."""
         pids = self.pids()
-        for pid in pids:
-            try:
-                os.kill(pid, signal.SIGSTOP)
-            except ProcessLookupError:
-                pass
+        kill_all(pids, signal.SIGSTOP)
         if set(self.pids()) - {self.process.pid}:
             return True
-        for pid in pids:
-            try:
-                os.kill(pid, signal.SIGCONT)
-            except ProcessLookupError:
-                pass
+        kill_all(pids, signal.SIGCONT)
         return False
 
     def kill(self):
