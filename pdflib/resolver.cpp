@@ -1,5 +1,7 @@
 #include "pdflib/resolver.h"
 
+#include <qpdf/QPDF.hh>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -41,13 +43,31 @@ Position Position::Of(const NodePtr& node) {
 
 namespace {
 
-int ComputeType(const Position& position) {
+int StreamType(QPDFObjectHandle stream, StreamTypes* streams) {
+    if (streams == nullptr || !stream.isIndirect()) {
+        return DecodableFilters(stream) ? PDF_TYPE_STREAM : PDF_TYPE_FSTREAM;
+    }
+    const QPDFObjGen id = stream.getObjGen();
+    int type = streams->Find(id);
+    if (type >= 0) return type;
+    // A reading that made qpdf warn (a damaged filter list) is done again
+    // each time, as each time warns again; any other answers the same.
+    QPDF* owner = stream.getOwningQPDF();
+    const std::size_t warnings = owner != nullptr ? owner->numWarnings() : 0;
+    type = DecodableFilters(stream) ? PDF_TYPE_STREAM : PDF_TYPE_FSTREAM;
+    if (owner != nullptr && owner->numWarnings() == warnings) {
+        streams->Keep(id, type);
+    }
+    return type;
+}
+
+int ComputeType(const Position& position, StreamTypes* streams) {
     if (position.pseudo) {
         if (position.pseudo->kind == Node::Kind::PseudoArray)
             return PDF_TYPE_ARRAY;
         QPDFObjectHandle base = position.pseudo->object;
         if (base.isInitialized() && base.isStream()) {
-            return DecodableFilters(base) ? PDF_TYPE_STREAM : PDF_TYPE_FSTREAM;
+            return StreamType(base, streams);
         }
         return PDF_TYPE_DICTIONARY;
     }
@@ -68,7 +88,7 @@ int ComputeType(const Position& position) {
         case ot_dictionary:
             return PDF_TYPE_DICTIONARY;
         case ot_stream:
-            return DecodableFilters(o) ? PDF_TYPE_STREAM : PDF_TYPE_FSTREAM;
+            return StreamType(o, streams);
         default:
             return PDF_TYPE_NOTHING;
     }
@@ -77,8 +97,22 @@ int ComputeType(const Position& position) {
 }  // namespace
 
 int TypeOf(const Position& position) {
-    if (position.type < 0) position.type = ComputeType(position);
+    if (position.type < 0) position.type = ComputeType(position, nullptr);
     return position.type;
+}
+
+int TypeOf(const Position& position, StreamTypes& streams) {
+    if (position.type < 0) position.type = ComputeType(position, &streams);
+    return position.type;
+}
+
+int StreamTypes::Find(QPDFObjGen stream) const {
+    const auto found = types_.find(Key(stream));
+    return found == types_.end() ? -1 : found->second;
+}
+
+void StreamTypes::Keep(QPDFObjGen stream, int type) {
+    if (types_.size() < kMost) types_.emplace(Key(stream), type);
 }
 
 namespace {
@@ -382,9 +416,13 @@ const std::vector<std::pair<std::string, Position>>& Resolver::EntriesOf(
         }
     }
     // Ascending byte order of the keys; std::string compares as unsigned.
-    std::stable_sort(
-        entries_.begin(), entries_.end(),
-        [](const auto& a, const auto& b) { return a.first < b.first; });
+    // qpdf lists a dictionary's keys in that order already (all begin with
+    // its "/"): only pseudo keys put before them need the sort.
+    if (pseudoCount > 0) {
+        std::stable_sort(
+            entries_.begin(), entries_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
     entriesOwner_ = container;
     return entries_;
 }
@@ -461,7 +499,7 @@ Resolver::Outcome Resolver::KeyStep(Level& level, Step& step, Position& to) {
         if (found == nullptr) return Outcome::Nowhere;
         // Worked out in the table, whose entries every path through the
         // same container shares: a value's type never changes once read.
-        const int type = TypeOf(*found);
+        const int type = TypeOf(*found, streamTypes_);
         to = *found;
         return type == PDF_TYPE_NOTHING ? Outcome::Nowhere : Outcome::Found;
     }
@@ -469,8 +507,9 @@ Resolver::Outcome Resolver::KeyStep(Level& level, Step& step, Position& to) {
         for (const auto& entry : from.pseudo->keys) {
             if (step.name == entry.first) {
                 to = Position::Of(entry.second);
-                return TypeOf(to) == PDF_TYPE_NOTHING ? Outcome::Nowhere
-                                                      : Outcome::Found;
+                return TypeOf(to, streamTypes_) == PDF_TYPE_NOTHING
+                           ? Outcome::Nowhere
+                           : Outcome::Found;
             }
         }
     }
@@ -481,7 +520,8 @@ Resolver::Outcome Resolver::KeyStep(Level& level, Step& step, Position& to) {
     if (!dict.hasKey(key)) return Outcome::Nowhere;
     to.object = dict.getKey(key);
     // A missing key and a null value alike lead nowhere.
-    return TypeOf(to) == PDF_TYPE_NOTHING ? Outcome::Nowhere : Outcome::Found;
+    return TypeOf(to, streamTypes_) == PDF_TYPE_NOTHING ? Outcome::Nowhere
+                                                        : Outcome::Found;
 }
 
 Resolver::Outcome Resolver::Resolve(const std::string& text, std::size_t start,
@@ -592,7 +632,7 @@ Resolver::Outcome Resolver::Resolve(std::string_view path, const Position*& out,
             if (!node) return fail(Outcome::Nowhere, pos);
             here = Position::Of(node);
         }
-        TypeOf(here);
+        TypeOf(here, streamTypes_);
         Level root;
         root.end = pos;
         root.position = std::move(here);
@@ -613,7 +653,7 @@ Resolver::Outcome Resolver::Resolve(std::string_view path, const Position*& out,
         Position next;
         const Outcome outcome = StepInto(levels_.back(), step_, next);
         if (outcome != Outcome::Found) return fail(outcome, pos);
-        TypeOf(next);  // remembered with the position
+        TypeOf(next, streamTypes_);  // remembered with the position
         Level level;
         level.end = pos;
         level.position = std::move(next);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,8 +42,32 @@ public:
     virtual NodePtr Pseudo(const std::string& name) = 0;
 };
 
-// TypeOf answers one of the PDF_TYPE_* codes of pdflib.h.
+// Whether each stream met so far is one the library decodes (a type of
+// PDF_TYPE_STREAM) or not (PDF_TYPE_FSTREAM), by object number: a stream
+// named in many containers is reached through a new position in each, and
+// its filters never change once qpdf has read it.
+class StreamTypes {
+public:
+    // The type kept for `stream`, an indirect stream, or -1.
+    int Find(QPDFObjGen stream) const;
+    // Keeps it, up to kMost streams.
+    void Keep(QPDFObjGen stream, int type);
+
+private:
+    static constexpr std::size_t kMost = std::size_t{1} << 16;
+    static std::uint64_t Key(QPDFObjGen stream) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                   stream.getObj()))
+                   << 32 |
+               static_cast<std::uint32_t>(stream.getGen());
+    }
+    std::unordered_map<std::uint64_t, int> types_;
+};
+
+// TypeOf answers one of the PDF_TYPE_* codes of pdflib.h; the second form
+// asks `streams` first for a stream's (and keeps it there).
 int TypeOf(const Position& position);
+int TypeOf(const Position& position, StreamTypes& streams);
 // Elements of an array or pseudo array; entries of a (stream) dictionary
 // or pseudo dictionary; 0 otherwise.
 long LengthOf(const Position& position);
@@ -176,6 +201,7 @@ private:
     std::size_t failedAt_ = 0;    // where the last Resolve failed
     bool stepped_ = false;
     ContainerMemory containers_;
+    StreamTypes streamTypes_;
 
     // The sorted entries of the container indexed last, for [i] passes.
     Position entriesOwner_;

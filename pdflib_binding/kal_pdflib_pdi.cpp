@@ -231,6 +231,10 @@ bool KalPDFlibPdi::GetBoolean(const char* path) {
     }
 }
 
+double KalPDFlibPdi::GetObjectNumber(const char* path) {
+    return PDF_pcos_get_number(Handle(), document, "pcosid:%s", PathText(path));
+}
+
 int KalPDFlibPdi::GetLength(const char* path) {
     return TruncateToInt(
         PDF_pcos_get_number(Handle(), document, "length:%s", PathText(path)));

@@ -63,6 +63,10 @@ public:
     PDF* Handle() override;
 
     int GetLength(const char* path);
+    // The object number of what lies at `path` (-1 for a direct object),
+    // asked in one query; raises where the path is malformed or, in a
+    // stand-in library, leads nowhere.
+    double GetObjectNumber(const char* path);
     int GetPageCount();
     // The keys of the dictionary or stream at `path` under which an object
     // may lie, as path steps ("/Type/Font"; '#', '/', '[' and NUL of a key

@@ -118,24 +118,37 @@ bool IsRefusedPath(std::string_view path) {
 // such a link across the end of this one, and does so alike under any path
 // ending with the same beginnings.
 std::uint32_t PendingLinks(std::string_view path) {
-    static const std::vector<std::string> beginnings = [] {
-        std::vector<std::string> all;
+    struct Beginnings {
+        std::vector<std::string> texts;  // sorted: 21 of them, one bit each
+        std::size_t longest = 0;
+    };
+    static const Beginnings beginnings = [] {
+        Beginnings all;
         for (const char* link : kTreeLinkTexts) {
             const std::string text(link);
             for (std::size_t k = 1; k < text.size(); ++k) {
-                all.push_back(text.substr(0, k));
+                all.texts.push_back(text.substr(0, k));
+                all.longest = std::max(all.longest, k);
             }
         }
-        std::sort(all.begin(), all.end());
-        all.erase(std::unique(all.begin(), all.end()), all.end());
-        return all;  // 21 of them: they fit the bits of the answer
+        std::sort(all.texts.begin(), all.texts.end());
+        all.texts.erase(std::unique(all.texts.begin(), all.texts.end()),
+                        all.texts.end());
+        return all;
     }();
+    // Each beginning starts with "/": the path ends with one only from a
+    // slash among its last bytes, and the text from there is that one.
     std::uint32_t bits = 0;
-    for (std::size_t i = 0; i < beginnings.size() && i < 32; ++i) {
-        const std::string& b = beginnings[i];
-        if (path.size() >= b.size() &&
-            path.compare(path.size() - b.size(), b.size(), b) == 0) {
-            bits |= std::uint32_t{1} << i;
+    const std::vector<std::string>& texts = beginnings.texts;
+    const std::size_t from =
+        path.size() > beginnings.longest ? path.size() - beginnings.longest : 0;
+    for (std::size_t at = path.find('/', from); at != std::string_view::npos;
+         at = path.find('/', at + 1)) {
+        const std::string_view tail = path.substr(at);
+        const auto found = std::lower_bound(texts.begin(), texts.end(), tail);
+        if (found != texts.end() && *found == tail) {
+            const auto index = static_cast<std::size_t>(found - texts.begin());
+            if (index < 32) bits |= std::uint32_t{1} << index;
         }
     }
     return bits;
@@ -343,6 +356,9 @@ public:
         // end with.
         std::string components;
         std::vector<std::uint32_t> componentEnds;
+        // Two bits for each component (ComponentBits), one in each word:
+        // a component of a path with either bit clear is none of them.
+        std::uint64_t componentBits[2] = {0, 0};
         bool indexSteps = false;
         std::uint32_t rootLinks = 0;
         std::string rootLastComponent;
@@ -394,24 +410,32 @@ public:
     // Whether the run's writer is the text report's (the only one whose
     // lines are recorded).
     bool TextReport() const { return text_ != nullptr; }
+    // Whether a record could still be kept: the smallest takes a Record.
+    bool Room() const { return kept + sizeof(Record) <= keptBound_; }
     TextReportWriter& Text() { return *text_; }
     bool Logging() const { return !active.empty(); }
 
     // A path the walk built, examined or kept out by the guards; the
     // step is valid until the next.
     Step& Add(bool refused, const char* path) {
-        std::size_t length = std::strlen(path);
-        if (length > UINT16_MAX) {
-            // Longer than any path the walk builds: a root of a caller's.
-            FailAll();
-            length = 0;
-        }
+        return Add(refused, std::string_view(path), std::string_view());
+    }
+    // The same for the path `head` and `tail` make.
+    Step& Add(bool refused, std::string_view head, std::string_view tail) {
+        std::size_t length = head.size() + tail.size();
         log.emplace_back();
         Step& step = log.back();
         step.refused = refused;
         step.path = static_cast<std::uint32_t>(pool.size());
+        if (length > UINT16_MAX) {
+            // Longer than any path the walk builds: a root of a caller's.
+            FailAll();
+            length = 0;
+        } else {
+            pool.append(head);
+            pool.append(tail);
+        }
         step.pathLength = static_cast<std::uint16_t>(length);
-        pool.append(path, length);
         if (log.size() > kMaxLogLines || pool.size() > kMaxLogBytes ||
             tap.bytes.size() > kMaxLogBytes) {
             // Too large to keep: nothing being recorded now is kept, and
@@ -443,9 +467,10 @@ public:
             log.back().streamLength = record.streamLength;
         }
         for (const Step& step : record.steps) {
-            full.assign(root);
-            full.append(record.pool.data() + step.path, step.pathLength);
-            Step& added = Add(step.refused, full.c_str());
+            Step& added = Add(
+                step.refused, root,
+                std::string_view(record.pool.data() + step.path,
+                                 step.pathLength));
             if (!step.refused) {
                 added.depth = static_cast<std::uint16_t>(depth + step.depth);
                 added.type = step.type;
@@ -500,7 +525,7 @@ public:
     // repeated: a step's last component seen as a whole component of the
     // object's path. Where those agree with the path recorded under, so
     // does every step; elsewhere each step goes through the guards again.
-    static bool GuardsAgree(const Record& record, std::string_view root);
+    bool GuardsAgree(const Record& record, std::string_view root);
 
     // The path as a line shows it.
     static std::string Shown(std::string_view path) {
@@ -522,7 +547,6 @@ public:
     std::string pool;
     TextReportWriter::Tap tap;
     std::size_t kept = 0;
-    std::string idPath;  // the object-number query, reused
     std::string full;    // a path under a new root, reused
 
 private:
@@ -531,22 +555,64 @@ private:
         return slash == std::string_view::npos ? path : path.substr(slash);
     }
     static constexpr std::uint32_t kNone = UINT32_MAX;
-    // The index of `wanted` in the record's components, or kNone.
+    // A component's bit in each word of Record::componentBits.
+    static void ComponentBits(std::string_view component,
+                              std::uint64_t (&bits)[2]) {
+        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+        for (const char c : component) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+        bits[0] = std::uint64_t{1} << (hash & 63);
+        bits[1] = std::uint64_t{1} << (hash >> 6 & 63);
+    }
+    // The index of `wanted` in the record's components, or kNone; the
+    // second form is given its ComponentBits.
     static std::uint32_t Find(const Record& record, std::string_view wanted);
+    static std::uint32_t Find(const Record& record, std::string_view wanted,
+                              const std::uint64_t (&bits)[2]);
+    // The components of a path that a slash follows, with their bits.
+    struct RootParts {
+        struct Part {
+            std::uint32_t begin = 0;
+            std::uint32_t length = 0;
+            std::uint64_t bits[2] = {0, 0};
+        };
+        std::string head;  // the path up to its last slash
+        std::vector<Part> parts;
+        bool valid = false;
+        // Made for `root`, unless made for a path of the same head.
+        void Take(std::string_view root);
+    };
     // Indices in the record's components of the components of `root`
     // that a slash follows, ascending.
     static void Hits(const Record& record, std::string_view root,
+                     std::vector<std::uint32_t>& hits);
+    static void Hits(const Record& record, const RootParts& root,
                      std::vector<std::uint32_t>& hits);
 
     void Store(const Active& a, std::size_t workBufferSize,
                std::uint32_t maxDepth);
 
+    std::vector<std::uint32_t> hits_;  // GuardsAgree's, reused
+    RootParts rootParts_;              // GuardsAgree's last root
+    std::string guarded_;              // GuardsAgree's, reused
     const std::size_t keptBound_;
     TextReportWriter* const text_;
 };
 
 std::uint32_t WalkRecords::Find(const Record& record,
                                 std::string_view wanted) {
+    std::uint64_t bits[2];
+    ComponentBits(wanted, bits);
+    return Find(record, wanted, bits);
+}
+
+std::uint32_t WalkRecords::Find(const Record& record, std::string_view wanted,
+                                const std::uint64_t (&bits)[2]) {
+    if ((record.componentBits[0] & bits[0]) == 0 ||
+        (record.componentBits[1] & bits[1]) == 0) {
+        return kNone;
+    }
     const std::string_view all(record.components);
     const std::vector<std::uint32_t>& ends = record.componentEnds;
     const auto component = [&](std::size_t i) {
@@ -568,16 +634,43 @@ std::uint32_t WalkRecords::Find(const Record& record,
                : kNone;
 }
 
-void WalkRecords::Hits(const Record& record, std::string_view root,
-                       std::vector<std::uint32_t>& hits) {
-    hits.clear();
+void WalkRecords::RootParts::Take(std::string_view root) {
+    // The components a slash follows all lie before the last slash.
+    const std::size_t lastSlash = root.rfind('/');
+    const std::string_view upToLast =
+        root.substr(0, lastSlash == std::string_view::npos ? 0 : lastSlash);
+    if (valid && upToLast == std::string_view(head)) return;
+    head.assign(upToLast);
+    parts.clear();
     std::size_t at = root.find('/');
     while (at != std::string_view::npos) {
         const std::size_t next = root.find('/', at + 1);
         if (next == std::string_view::npos) break;  // the last component
-        const std::uint32_t found = Find(record, root.substr(at, next - at));
-        if (found != kNone) hits.push_back(found);
+        Part part;
+        part.begin = static_cast<std::uint32_t>(at);
+        part.length = static_cast<std::uint32_t>(next - at);
+        ComponentBits(root.substr(at, next - at), part.bits);
+        parts.push_back(part);
         at = next;
+    }
+    valid = true;
+}
+
+void WalkRecords::Hits(const Record& record, std::string_view root,
+                       std::vector<std::uint32_t>& hits) {
+    RootParts parts;
+    parts.Take(root);
+    Hits(record, parts, hits);
+}
+
+void WalkRecords::Hits(const Record& record, const RootParts& root,
+                       std::vector<std::uint32_t>& hits) {
+    hits.clear();
+    const std::string_view head(root.head);
+    for (const RootParts::Part& part : root.parts) {
+        const std::uint32_t found =
+            Find(record, head.substr(part.begin, part.length), part.bits);
+        if (found != kNone) hits.push_back(found);
     }
     std::sort(hits.begin(), hits.end());
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
@@ -592,15 +685,18 @@ bool WalkRecords::GuardsAgree(const Record& record, std::string_view root) {
     if (PendingLinks(root) == record.rootLinks &&
         Find(record, last) == record.rootLastHit &&
         (!record.indexSteps || last == record.rootLastComponent)) {
-        std::vector<std::uint32_t> hits;
-        Hits(record, root, hits);
-        if (hits == record.rootHits) return true;
+        // Paths printed again one after another mostly share all but
+        // their last component.
+        rootParts_.Take(root);
+        Hits(record, rootParts_, hits_);
+        if (hits_ == record.rootHits) return true;
     }
-    std::string full(root);
+    std::string& below = guarded_;
+    below.assign(root);
     for (const Step& step : record.steps) {
-        full.resize(root.size());
-        full.append(record.pool.data() + step.path, step.pathLength);
-        if (IsRefusedPath(full) != step.refused) return false;
+        below.resize(root.size());
+        below.append(record.pool.data() + step.path, step.pathLength);
+        if (IsRefusedPath(below) != step.refused) return false;
     }
     return true;
 }
@@ -610,11 +706,14 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
     const std::size_t rootLength = a.root.size();
     const std::size_t stepCount = log.size() - a.firstStep;
     const std::size_t lineCount = tap.lineStarts.size() - a.firstTapLine;
-    // The lines alone would pass the bound: not worth the work below.
+    // Each line loses at most the object's path, and each step takes a
+    // Step: when even that would pass the bound, the work below is saved.
     const std::size_t lineBytes =
         lineCount == 0 ? 0 : tap.bytes.size() - tap.lineStarts[a.firstTapLine];
-    if (stepCount + lineCount > kMaxRecordLines ||
-        kept + lineBytes / 2 > keptBound_) {
+    const std::size_t cutAtMost = lineCount * a.shownRoot.size();
+    const std::size_t least = sizeof(Record) + stepCount * sizeof(Step) +
+                              (lineBytes > cutAtMost ? lineBytes - cutAtMost : 0);
+    if (stepCount + lineCount > kMaxRecordLines || kept + least > keptBound_) {
         return;
     }
     Record record;
@@ -709,6 +808,10 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
         record.components += component;
         record.componentEnds.push_back(
             static_cast<std::uint32_t>(record.components.size()));
+        std::uint64_t bits[2];
+        ComponentBits(component, bits);
+        record.componentBits[0] |= bits[0];
+        record.componentBits[1] |= bits[1];
     }
     record.rootLinks = PendingLinks(a.root);
     record.rootLastComponent.assign(rootLast);
@@ -740,6 +843,7 @@ public:
           path_(path),
           pathView_(path),
           type_(type),
+          depth_(tool.dumpDepth),
           mayDescend_(tool.dumpDepth < kMaxDumpDepth),
           everyKey_(tool.askEveryKey ||
                     (tool.displayFlags & SHOW_UNDEFINED) != 0) {}
@@ -796,9 +900,10 @@ private:
     const char* const path_;
     const std::string_view pathView_;
     const int type_;
+    const std::uint32_t depth_;
     const bool mayDescend_;
     const bool everyKey_;
-    std::unique_ptr<char[]> workBuffer_;
+    char* work_ = nullptr;
     std::unique_ptr<char[]> longHexForm_;
     static constexpr std::size_t kNoStep = SIZE_MAX;
     std::size_t step_ = kNoStep;
@@ -895,12 +1000,9 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
         pathView.size() + 7 >= kWorkBufferSize) {
         return false;
     }
-    std::string& idPath = records.idPath;
-    idPath.assign("pcosid:");
-    idPath.append(pathView);
     double id = -1;
     try {
-        id = document.GetNumber(idPath.c_str());
+        id = document.GetObjectNumber(path);
     } catch (const KalPDFlibException&) {
         // The walk asks nothing of the kind: it goes on as it would.
         return false;
@@ -923,6 +1025,8 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
             return false;
         }
         visits = 2;
+        // With no room left, a recording would only cost its work.
+        if (!records.Room()) return false;
         records.Begin(key, pathView, dumpDepth, WarningCount());
         recording = true;
         return false;
@@ -934,14 +1038,19 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
     if (rootLength + record.longest + 7 >= kWorkBufferSize ||
         dumpDepth + record.deepest >= kMaxDumpDepth ||
         dumpExamined + record.examined > dumpBudget ||
-        !WalkRecords::GuardsAgree(record, pathView)) {
+        !records.GuardsAgree(record, pathView)) {
         return false;
     }
     ++printedAgainCount;
     // Inside a subtree being recorded, the writer keeps the lines and the
     // record takes the paths as if they had been walked.
+    std::string escaped;
+    if (HasTerminalControl(pathView.data(), pathView.size())) {
+        escaped = EscapeTerminalControl(pathView.data(), pathView.size());
+    }
     records.Text().PrintAgain(record.lines, record.lineStarts, record.cuts,
-                              WalkRecords::Shown(pathView));
+                              escaped.empty() ? pathView
+                                              : std::string_view(escaped));
     if (records.Logging()) records.AddPrintedAgain(record, pathView, dumpDepth);
     dumpExamined += record.examined;
     if (record.lastExamined >= 0) {
@@ -1206,8 +1315,14 @@ bool Quillon::DumpStep::DumpIndexChildren() {
 }
 
 char* Quillon::DumpStep::Work() {
-    if (!workBuffer_) workBuffer_.reset(new char[kWorkBufferSize]);
-    return workBuffer_.get();
+    if (work_ == nullptr) {
+        std::vector<std::unique_ptr<char[]>>& buffers = tool_.dumpWorkBuffers;
+        if (buffers.size() <= depth_) buffers.resize(depth_ + 1);
+        std::unique_ptr<char[]>& buffer = buffers[depth_];
+        if (!buffer) buffer.reset(new char[kWorkBufferSize]);
+        work_ = buffer.get();
+    }
+    return work_;
 }
 
 const char* Quillon::DumpStep::HexForm(const char* text, std::size_t textLength,

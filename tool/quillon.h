@@ -188,6 +188,10 @@ private:
     // under another path (dump_object.cpp); made on first use, dropped
     // with each document.
     std::shared_ptr<WalkRecords> walkRecords;
+    // Work buffers of DumpObject's activations, one per nesting depth (an
+    // activation's lives while its children run one level deeper); made
+    // at first use and kept for the run.
+    std::vector<std::unique_ptr<char[]>> dumpWorkBuffers;
     // Prints the recorded lines of the object at `path` (already examined,
     // of `type`) when a record holds them and every decision of the walk
     // would come out the same under `path`; false to walk it, with

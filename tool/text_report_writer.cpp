@@ -177,22 +177,33 @@ void TextReportWriter::PrintAgain(std::string_view lines,
                                   const std::vector<std::uint32_t>& lineStarts,
                                   const std::vector<std::uint32_t>& cuts,
                                   std::string_view shownRoot) {
-    again_.clear();
-    again_.reserve(lines.size() + cuts.size() * shownRoot.size());
+    std::size_t withPath = 0;
+    for (const std::uint32_t cut : cuts) {
+        if (cut != Tap::kNoPath) ++withPath;
+    }
+    // Sized once, then copied into: the lines are most of the report of a
+    // document that shares its objects.
+    again_.resize(lines.size() + withPath * shownRoot.size());
+    char* const out = &again_[0];
+    std::size_t at = 0;
     // Offsets of the lines kept in the tap are those in again_ plus this.
     const std::size_t tapBase = tap_ != nullptr ? tap_->bytes.size() : 0;
-    for (std::size_t i = 0; i < lineStarts.size(); ++i) {
+    const std::size_t count = lineStarts.size();
+    for (std::size_t i = 0; i < count; ++i) {
         const std::size_t start = lineStarts[i];
-        const std::size_t end =
-            i + 1 < lineStarts.size() ? lineStarts[i + 1] : lines.size();
+        const std::size_t end = i + 1 < count ? lineStarts[i + 1] : lines.size();
         const std::uint32_t cut = cuts[i];
-        const std::size_t lineStart = again_.size();
+        const std::size_t lineStart = at;
         if (cut == Tap::kNoPath) {
-            again_.append(lines.data() + start, end - start);
+            std::memcpy(out + at, lines.data() + start, end - start);
+            at += end - start;
         } else {
-            again_.append(lines.data() + start, cut - start);
-            again_.append(shownRoot);
-            again_.append(lines.data() + cut, end - cut);
+            std::memcpy(out + at, lines.data() + start, cut - start);
+            at += cut - start;
+            std::memcpy(out + at, shownRoot.data(), shownRoot.size());
+            at += shownRoot.size();
+            std::memcpy(out + at, lines.data() + cut, end - cut);
+            at += end - cut;
         }
         if (tap_ != nullptr) {
             tap_->lineStarts.push_back(
@@ -204,8 +215,8 @@ void TextReportWriter::PrintAgain(std::string_view lines,
                                                  start));
         }
     }
-    std::fwrite(again_.data(), 1, again_.size(), stdout);
-    if (tap_ != nullptr) tap_->bytes += again_;
+    std::fwrite(again_.data(), 1, at, stdout);
+    if (tap_ != nullptr) tap_->bytes.append(again_, 0, at);
 }
 
 void TextReportWriter::ObjectId(const char*, const char* path, double id,

@@ -3,6 +3,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <string>
 #include <vector>
 
 #include "pdflib/resolver.h"
@@ -71,6 +72,116 @@ TEST(ContainerMemory, KeepsNoPseudoObject) {
     EXPECT_EQ(memory.For(pseudo), nullptr);
     EXPECT_EQ(memory.Find(pseudo), nullptr);
     EXPECT_EQ(memory.For(Position()), nullptr);
+}
+
+// Streams named again and again, under keys and by index, in containers
+// of their own and shared ones: each path is typed by the filters of the
+// stream it reaches, whatever streams the resolver typed before.
+TEST(Resolver, TypesEachStreamByItsOwnFilters) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    auto stream = [&](const char* filter) {
+        QPDFObjectHandle s = pdf.newStream(std::string("q"));
+        if (filter != nullptr) {
+            QPDFObjectHandle parsed = QPDFObjectHandle::parse(filter);
+            s.getDict().replaceKey("/Filter", parsed);
+        }
+        return s;
+    };
+    struct Kind {
+        QPDFObjectHandle stream;
+        int type;
+    };
+    const std::vector<Kind> kinds = {
+        {stream(nullptr), PDF_TYPE_STREAM},
+        {stream("/FlateDecode"), PDF_TYPE_STREAM},
+        {stream("/NoSuchDecode"), PDF_TYPE_FSTREAM},
+        {stream("[/FlateDecode /NoSuchDecode]"), PDF_TYPE_FSTREAM},
+        {stream("[/ASCIIHexDecode /FlateDecode]"), PDF_TYPE_STREAM},
+    };
+    // Each container names the streams in another order; the last one
+    // names a single stream under every key.
+    std::vector<QPDFObjectHandle> containers;
+    std::vector<std::vector<int>> named;
+    for (int c = 0; c < 7; ++c) {
+        QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+        std::vector<int> kindsHere;
+        for (int k = 0; k < 12; ++k) {
+            const int kind = c == 6 ? 2 : (k * (c + 1) + c) % 5;
+            // Keys in byte order, so that index k is key k.
+            dict.replaceKey("/k" + std::string(1, static_cast<char>('a' + k)),
+                            kinds[kind].stream);
+            kindsHere.push_back(kind);
+        }
+        containers.push_back(pdf.makeIndirectObject(dict));
+        named.push_back(kindsHere);
+    }
+    QPDFObjectHandle all = QPDFObjectHandle::newArray(containers);
+    pdf.getTrailer().replaceKey("/T", all);
+
+    struct Roots : RootSource {
+        QPDF& pdf;
+        explicit Roots(QPDF& p) : pdf(p) {}
+        QPDFObjectHandle Trailer() override { return pdf.getTrailer(); }
+        NodePtr Pseudo(const std::string&) override { return nullptr; }
+    } roots(pdf);
+    Resolver resolver(roots);
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t c = 0; c < containers.size(); ++c) {
+            for (int k = 0; k < 12; ++k) {
+                const std::string container = "/T[" + std::to_string(c) + "]";
+                for (const std::string& path :
+                     {container + "/k" + std::string(1, static_cast<char>('a' + k)),
+                      container + "[" + std::to_string(k) + "]"}) {
+                    const Position* at = nullptr;
+                    ASSERT_EQ(resolver.Resolve(path, at),
+                              Resolver::Outcome::Found)
+                        << path;
+                    EXPECT_EQ(TypeOf(*at), kinds[named[c][k]].type) << path;
+                }
+            }
+        }
+    }
+}
+
+// A stream whose filter list makes qpdf warn as it is read (parameters
+// for fewer filters than it names) is read again, and warns again, each
+// time a new path reaches it, as it did before types were kept: the
+// library's log shows every warning where it came.
+TEST(Resolver, ReadsAgainAStreamWhoseFiltersWarn) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    pdf.setSuppressWarnings(true);
+    QPDFObjectHandle stream = pdf.newStream(std::string("q"));
+    // Objects of the document, as read from a file, that qpdf warns about.
+    stream.getDict().replaceKey(
+        "/Filter",
+        QPDFObjectHandle::parse(&pdf, "[/ASCII85Decode /ASCIIHexDecode]"));
+    stream.getDict().replaceKey("/DecodeParms",
+                                QPDFObjectHandle::parse(&pdf, "[null]"));
+    QPDFObjectHandle holders = QPDFObjectHandle::newArray();
+    for (int i = 0; i < 3; ++i) {
+        QPDFObjectHandle holder = QPDFObjectHandle::newDictionary();
+        holder.replaceKey("/S", stream);
+        holders.appendItem(pdf.makeIndirectObject(holder));
+    }
+    pdf.getTrailer().replaceKey("/T", holders);
+    struct Roots : RootSource {
+        QPDF& pdf;
+        explicit Roots(QPDF& p) : pdf(p) {}
+        QPDFObjectHandle Trailer() override { return pdf.getTrailer(); }
+        NodePtr Pseudo(const std::string&) override { return nullptr; }
+    } roots(pdf);
+    Resolver resolver(roots);
+    std::size_t warnings = pdf.numWarnings();
+    for (int i = 0; i < 3; ++i) {
+        const Position* at = nullptr;
+        const std::string path = "/T[" + std::to_string(i) + "]/S";
+        ASSERT_EQ(resolver.Resolve(path, at), Resolver::Outcome::Found);
+        EXPECT_EQ(TypeOf(*at), PDF_TYPE_STREAM) << path;
+        EXPECT_GT(pdf.numWarnings(), warnings) << path;
+        warnings = pdf.numWarnings();
+    }
 }
 
 }  // namespace
