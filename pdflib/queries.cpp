@@ -161,7 +161,7 @@ double QueryNumber(Document& doc, std::string_view query) {
         }
         if (q.mode == Query::Mode::Length) {
             return static_cast<double>(
-                OnDamage(query, [&] { return LengthOf(*found); }));
+                OnDamage(query, [&] { return doc.resolver().LengthAt(*found); }));
         }
         return static_cast<double>(ObjectNumberOf(*found));
     }

@@ -427,6 +427,17 @@ const std::vector<std::pair<std::string, Position>>& Resolver::EntriesOf(
     return entries_;
 }
 
+long Resolver::LengthAt(const Position& position) {
+    if (!position.pseudo) {
+        const int type = TypeOf(position, streamTypes_);
+        if (type == PDF_TYPE_DICTIONARY || type == PDF_TYPE_STREAM ||
+            type == PDF_TYPE_FSTREAM) {
+            return static_cast<long>(EntriesOf(position).size());
+        }
+    }
+    return LengthOf(position);
+}
+
 Resolver::Outcome Resolver::StepInto(Level& level, Step& step, Position& to) {
     const Position& from = level.position;
     to = Position();

@@ -178,6 +178,11 @@ public:
     // The key listings and key tables of containers met before.
     ContainerMemory& containers() { return containers_; }
 
+    // LengthOf(position); a dictionary or stream is counted through the
+    // entries that the index steps after it take ([0], [1], ...), made
+    // once for both.
+    long LengthAt(const Position& position);
+
 private:
     // One resolved step of the previous path.
     struct Level {
