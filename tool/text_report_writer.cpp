@@ -181,40 +181,37 @@ void TextReportWriter::PrintAgain(std::string_view lines,
     for (const std::uint32_t cut : cuts) {
         if (cut != Tap::kNoPath) ++withPath;
     }
+    const std::size_t rootSize = shownRoot.size();
     // Sized once, then copied into: the lines are most of the report of a
-    // document that shares its objects.
-    again_.resize(lines.size() + withPath * shownRoot.size());
+    // document that shares its objects. The bytes between two cuts (the
+    // rest of one line and the start of the next) are one copy.
+    again_.resize(lines.size() + withPath * rootSize);
     char* const out = &again_[0];
     std::size_t at = 0;
+    std::size_t copied = 0;  // bytes of `lines` copied so far
+    std::size_t rootsBefore = 0;
     // Offsets of the lines kept in the tap are those in again_ plus this.
     const std::size_t tapBase = tap_ != nullptr ? tap_->bytes.size() : 0;
-    const std::size_t count = lineStarts.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t start = lineStarts[i];
-        const std::size_t end = i + 1 < count ? lineStarts[i + 1] : lines.size();
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
         const std::uint32_t cut = cuts[i];
-        const std::size_t lineStart = at;
-        if (cut == Tap::kNoPath) {
-            std::memcpy(out + at, lines.data() + start, end - start);
-            at += end - start;
-        } else {
-            std::memcpy(out + at, lines.data() + start, cut - start);
-            at += cut - start;
-            std::memcpy(out + at, shownRoot.data(), shownRoot.size());
-            at += shownRoot.size();
-            std::memcpy(out + at, lines.data() + cut, end - cut);
-            at += end - cut;
-        }
         if (tap_ != nullptr) {
+            const std::size_t shift = tapBase + rootsBefore * rootSize;
             tap_->lineStarts.push_back(
-                static_cast<std::uint32_t>(tapBase + lineStart));
+                static_cast<std::uint32_t>(shift + lineStarts[i]));
             tap_->pathStarts.push_back(
-                cut == Tap::kNoPath
-                    ? Tap::kNoPath
-                    : static_cast<std::uint32_t>(tapBase + lineStart + cut -
-                                                 start));
+                cut == Tap::kNoPath ? Tap::kNoPath
+                                    : static_cast<std::uint32_t>(shift + cut));
         }
+        if (cut == Tap::kNoPath) continue;
+        std::memcpy(out + at, lines.data() + copied, cut - copied);
+        at += cut - copied;
+        copied = cut;
+        std::memcpy(out + at, shownRoot.data(), rootSize);
+        at += rootSize;
+        ++rootsBefore;
     }
+    std::memcpy(out + at, lines.data() + copied, lines.size() - copied);
+    at += lines.size() - copied;
     std::fwrite(again_.data(), 1, at, stdout);
     if (tap_ != nullptr) tap_->bytes.append(again_, 0, at);
 }
