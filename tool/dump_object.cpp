@@ -494,7 +494,8 @@ public:
         Active a;
         a.key = key;
         a.root.assign(root);
-        a.shownRoot = Shown(root);
+        std::string escaped;
+        a.shownRoot.assign(Shown(root, escaped));
         a.rootDepth = depth;
         a.firstStep = log.size();
         a.firstTapLine = tap.lineStarts.size();
@@ -527,11 +528,12 @@ public:
     // does every step; elsewhere each step goes through the guards again.
     bool GuardsAgree(const Record& record, std::string_view root);
 
-    // The path as a line shows it.
-    static std::string Shown(std::string_view path) {
-        return HasTerminalControl(path.data(), path.size())
-                   ? EscapeTerminalControl(path.data(), path.size())
-                   : std::string(path);
+    // The path as a line shows it: itself, or its escaped form made in
+    // `escaped`.
+    static std::string_view Shown(std::string_view path, std::string& escaped) {
+        if (!HasTerminalControl(path.data(), path.size())) return path;
+        escaped = EscapeTerminalControl(path.data(), path.size());
+        return escaped;
     }
 
     // By object number, type and whether the path ends with an index.
@@ -1045,12 +1047,8 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
     // Inside a subtree being recorded, the writer keeps the lines and the
     // record takes the paths as if they had been walked.
     std::string escaped;
-    if (HasTerminalControl(pathView.data(), pathView.size())) {
-        escaped = EscapeTerminalControl(pathView.data(), pathView.size());
-    }
     records.Text().PrintAgain(record.lines, record.lineStarts, record.cuts,
-                              escaped.empty() ? pathView
-                                              : std::string_view(escaped));
+                              WalkRecords::Shown(pathView, escaped));
     if (records.Logging()) records.AddPrintedAgain(record, pathView, dumpDepth);
     dumpExamined += record.examined;
     if (record.lastExamined >= 0) {

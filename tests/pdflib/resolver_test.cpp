@@ -74,6 +74,20 @@ TEST(ContainerMemory, KeepsNoPseudoObject) {
     EXPECT_EQ(memory.For(Position()), nullptr);
 }
 
+// The roots of a document made in memory: its trailer's entries, and no
+// pseudo objects.
+struct TrailerRoots : RootSource {
+    QPDF& pdf;
+    explicit TrailerRoots(QPDF& p) : pdf(p) {}
+    QPDFObjectHandle Trailer() override { return pdf.getTrailer(); }
+    NodePtr Pseudo(const std::string&) override { return nullptr; }
+};
+
+// The key of index k in the containers below: "/ka", "/kb", ...
+std::string KeyAt(int k) {
+    return "/k" + std::string(1, static_cast<char>('a' + k));
+}
+
 // Streams named again and again, under keys and by index, in containers
 // of their own and shared ones: each path is typed by the filters of the
 // stream it reaches, whatever streams the resolver typed before.
@@ -109,8 +123,7 @@ TEST(Resolver, TypesEachStreamByItsOwnFilters) {
         for (int k = 0; k < 12; ++k) {
             const int kind = c == 6 ? 2 : (k * (c + 1) + c) % 5;
             // Keys in byte order, so that index k is key k.
-            dict.replaceKey("/k" + std::string(1, static_cast<char>('a' + k)),
-                            kinds[kind].stream);
+            dict.replaceKey(KeyAt(k), kinds[kind].stream);
             kindsHere.push_back(kind);
         }
         containers.push_back(pdf.makeIndirectObject(dict));
@@ -119,19 +132,14 @@ TEST(Resolver, TypesEachStreamByItsOwnFilters) {
     QPDFObjectHandle all = QPDFObjectHandle::newArray(containers);
     pdf.getTrailer().replaceKey("/T", all);
 
-    struct Roots : RootSource {
-        QPDF& pdf;
-        explicit Roots(QPDF& p) : pdf(p) {}
-        QPDFObjectHandle Trailer() override { return pdf.getTrailer(); }
-        NodePtr Pseudo(const std::string&) override { return nullptr; }
-    } roots(pdf);
+    TrailerRoots roots(pdf);
     Resolver resolver(roots);
     for (int round = 0; round < 2; ++round) {
         for (std::size_t c = 0; c < containers.size(); ++c) {
             for (int k = 0; k < 12; ++k) {
                 const std::string container = "/T[" + std::to_string(c) + "]";
                 for (const std::string& path :
-                     {container + "/k" + std::string(1, static_cast<char>('a' + k)),
+                     {container + KeyAt(k),
                       container + "[" + std::to_string(k) + "]"}) {
                     const Position* at = nullptr;
                     ASSERT_EQ(resolver.Resolve(path, at),
@@ -166,12 +174,7 @@ TEST(Resolver, ReadsAgainAStreamWhoseFiltersWarn) {
         holders.appendItem(pdf.makeIndirectObject(holder));
     }
     pdf.getTrailer().replaceKey("/T", holders);
-    struct Roots : RootSource {
-        QPDF& pdf;
-        explicit Roots(QPDF& p) : pdf(p) {}
-        QPDFObjectHandle Trailer() override { return pdf.getTrailer(); }
-        NodePtr Pseudo(const std::string&) override { return nullptr; }
-    } roots(pdf);
+    TrailerRoots roots(pdf);
     Resolver resolver(roots);
     std::size_t warnings = pdf.numWarnings();
     for (int i = 0; i < 3; ++i) {
