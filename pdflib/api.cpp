@@ -1,6 +1,7 @@
 // The C interface: object life, options, documents, queries, conversion
 // and the error record. The work is done elsewhere; each function here
 // checks its arguments and runs the work through Call (api_call.h).
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -438,6 +439,58 @@ const char* PDF_pcos_get_keys(PDF* p, int doc, int* count, const char* path,
         [&](const char*) {
             return std::to_string(count != nullptr ? *count : 0) + " keys " +
                    ShowText(p->keysResult.c_str());
+        });
+}
+
+int PDF_pcos_get_numbers(PDF* p, int doc, const double** values,
+                         const unsigned char** numbers, const char* path,
+                         ...) {
+    static const double kNoValue = 0;
+    static const unsigned char kNoFlag = 0;
+    if (values != nullptr) *values = &kNoValue;
+    if (numbers != nullptr) *numbers = &kNoFlag;
+    if (p == nullptr) return 0;
+    va_list args;
+    va_start(args, path);
+    const Formatted formatted = FormatPath(p->path, path, args);
+    va_end(args);
+    p->numbersValues.clear();
+    p->numbersFlags.clear();
+    return Call(
+        p, "PDF_pcos_get_numbers", 0, false,
+        [&]() -> int {
+            pdflib::Document& document = DocumentOf(p, doc);
+            if (values == nullptr || numbers == nullptr) {
+                Raise(PDF_ValueError, PDF_E_NULL_ARGUMENT,
+                      "PDF_pcos_get_numbers: no destination given");
+            }
+            if (formatted != Formatted::Ok) NoPath(formatted);
+            const int count = pdflib::QueryNumbers(
+                document, p->path, p->numbersValues, p->numbersFlags);
+            document.DropWarnings();
+            if (count > 0) {
+                *values = p->numbersValues.data();
+                *numbers = p->numbersFlags.data();
+            }
+            return count;
+        },
+        [&] {
+            return DescribeQuery(doc,
+                                 formatted == Formatted::Ok ? p->path : "");
+        },
+        [&](int count) {
+            // The first elements show what was answered; a long array's
+            // line stays short.
+            std::string shown = std::to_string(count) + " elements";
+            const std::size_t showing =
+                std::min<std::size_t>(p->numbersFlags.size(), 16);
+            for (std::size_t i = 0; i < showing; ++i) {
+                shown += p->numbersFlags[i] != 0
+                             ? " " + ShowNumber(p->numbersValues[i])
+                             : std::string(" -");
+            }
+            if (showing < p->numbersFlags.size()) shown += " ...";
+            return shown;
         });
 }
 

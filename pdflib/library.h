@@ -47,6 +47,8 @@ struct PDF_s {
     std::string stringResult;
     std::string convertResult;
     std::string keysResult;
+    std::vector<double> numbersValues;
+    std::vector<unsigned char> numbersFlags;
     std::string path;  // the formatted path of the current query
 };
 

@@ -145,6 +145,48 @@ int QueryKeys(Document& doc, std::string_view path, std::string& out) {
     }
 }
 
+int QueryNumbers(Document& doc, std::string_view path,
+                 std::vector<double>& values,
+                 std::vector<unsigned char>& numbers) {
+    values.clear();
+    numbers.clear();
+    const Position* found = nullptr;
+    try {
+        if (doc.resolver().Resolve(path, found, true) !=
+            Resolver::Outcome::Found) {
+            return 0;
+        }
+        // A pseudo array's elements are made when asked for.
+        if (found->pseudo || TypeOf(*found) != PDF_TYPE_ARRAY) return 0;
+        QPDFObjectHandle array = found->object;
+        const int count = array.getArrayNItems();
+        if (count <= 0) return 0;
+        values.assign(static_cast<std::size_t>(count), 0.0);
+        numbers.assign(static_cast<std::size_t>(count), 0);
+        for (int i = 0; i < count; ++i) {
+            // A reference is not followed: reading its object is the
+            // caller's question.
+            QPDFObjectHandle item = array.getArrayItem(i);
+            if (item.isIndirect()) continue;
+            const std::size_t at = static_cast<std::size_t>(i);
+            const qpdf_object_type_e code = item.getTypeCode();
+            if (code == ot_integer) {
+                values[at] = static_cast<double>(item.getIntValue());
+                numbers[at] = 1;
+            } else if (code == ot_real) {
+                values[at] = item.getNumericValue();
+                numbers[at] = 1;
+            }
+        }
+        return count;
+    } catch (const std::exception& e) {
+        if (!IsDamage(e)) throw;
+        values.clear();
+        numbers.clear();
+        return 0;
+    }
+}
+
 double QueryNumber(Document& doc, std::string_view query) {
     const Query q = ParseQueryPrefix(query);
     if (q.typeOnly) return QueryType(doc, query.substr(5));

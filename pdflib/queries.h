@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pdflib/document.h"
 
@@ -26,6 +27,16 @@ int QueryType(Document& doc, std::string_view query);
 // when damaged data keeps them from being read. Anything else at the path,
 // or nothing, gives none. Never raises for the path.
 int QueryKeys(Document& doc, std::string_view path, std::string& out);
+
+// PDF_pcos_get_numbers: for each element of the document array at `path`,
+// whether it is a number the array holds in itself (not a reference) and
+// its value as QueryNumber gives it, into `numbers` and `values`; the
+// element count. Reads nothing beyond the array. A pseudo array, anything
+// else, nothing or damaged data on the way gives none. Never raises for
+// the path.
+int QueryNumbers(Document& doc, std::string_view path,
+                 std::vector<double>& values,
+                 std::vector<unsigned char>& numbers);
 
 // PDF_pcos_get_string: the UTF-8 text of a name, string, boolean or number.
 std::string QueryString(Document& doc, const std::string& query);

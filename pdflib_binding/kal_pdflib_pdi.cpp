@@ -278,6 +278,17 @@ const char* KalPDFlibPdi::GetKeys(const char* path, int* count) {
     return keys != nullptr ? keys : "";
 }
 
+int KalPDFlibPdi::GetNumbers(const char* path, const double** values,
+                             const unsigned char** numbers) {
+    PDF* object = Handle();
+    if (document == -1) {
+        throw KalPDFlibException(KalPDFlibException::kNoDocument);
+    }
+    const int count = PDF_pcos_get_numbers(object, document, values, numbers,
+                                           kPathOnly, PathText(path));
+    return count > 0 ? count : 0;
+}
+
 int KalPDFlibPdi::GetPageCount() {
     Handle();
     return GetLength("pages");

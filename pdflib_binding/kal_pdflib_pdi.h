@@ -75,6 +75,14 @@ public:
     // the library's, valid until the next GetKeys; not converted, since
     // the steps are compared with the bytes of the object key list.
     const char* GetKeys(const char* path, int* count);
+    // The numbers the array at `path` holds in itself, in one question:
+    // the array's element count, with numbers[i] 1 where element i is a
+    // number written in the array (values[i] then what GetNumber would
+    // give for its path). 0 for a pseudo array or anything else: ask the
+    // elements one by one then. The lists are the library's, valid until
+    // the next GetNumbers.
+    int GetNumbers(const char* path, const double** values,
+                   const unsigned char** numbers);
 
     // The library's own answers, before any conversion into the code page:
     // the UTF-8 text of a boolean, name or string (null for other types),

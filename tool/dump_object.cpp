@@ -859,6 +859,11 @@ public:
     // This activation's object is the one the innermost recording began
     // with.
     void SetRecordingRoot() { recordingRoot_ = true; }
+    // The object is a number of this value, known from its array.
+    void SetKnownNumber(double value) {
+        hasKnownNumber_ = true;
+        knownNumber_ = value;
+    }
     // The object's line and what lies below it; true when the path held an
     // object that was handled.
     bool PrintAndDescend();
@@ -910,6 +915,8 @@ private:
     static constexpr std::size_t kNoStep = SIZE_MAX;
     std::size_t step_ = kNoStep;
     bool recordingRoot_ = false;
+    bool hasKnownNumber_ = false;
+    double knownNumber_ = 0;
 };
 
 namespace {
@@ -943,6 +950,10 @@ private:
 }  // namespace
 
 bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
+    // Taken at once: an element's number is for this call alone.
+    const bool known = knownNumber.path != nullptr && knownNumber.path == path;
+    const double knownValue = knownNumber.value;
+    knownNumber.path = nullptr;
     WalkRecords* const records = walkRecords.get();
     if (IsRefusedPath(path)) {
         if (records != nullptr && records->Logging()) {
@@ -956,8 +967,9 @@ bool Quillon::DumpObject(KalPDFlibPdi& document, const char* path) {
         return false;
     }
     lastKeyRecorder.Record(path, std::strlen(path));
-    const int type = document.GetType(path);
+    const int type = known ? PDF_TYPE_NUMBER : document.GetType(path);
     DumpStep step(*this, document, path, type);
+    if (known) step.SetKnownNumber(knownValue);
     if (records != nullptr && records->Logging()) {
         WalkRecords::Step& examined = records->Add(false, path);
         // Nesting stops at kMaxDumpDepth, far below 65,536.
@@ -1121,7 +1133,8 @@ bool Quillon::DumpStep::PrintAndDescend() {
 }
 
 bool Quillon::DumpStep::PrintNumber() {
-    const double value = document_.GetNumber(path_);
+    const double value =
+        hasKnownNumber_ ? knownNumber_ : document_.GetNumber(path_);
     const bool whole = ShownWhole(value, Work());
     tool_.writer->NumberValue(path_, type_, value, whole,
                               TruncateToInt32(value));
@@ -1301,13 +1314,36 @@ bool Quillon::DumpStep::DumpKeyChildren() {
 bool Quillon::DumpStep::DumpIndexChildren() {
     bool found = false;
     const int count = document_.GetLength(path_);
+    // The numbers an array holds itself come in one question, asked once
+    // the array has answered its length; the library's log (TRACE) shows
+    // every question as the walk asked it before.
+    std::vector<double> values;
+    std::vector<unsigned char> numbers;
+    if (type_ == PDF_TYPE_ARRAY && count > 0 &&
+        (tool_.displayFlags & TRACE) == 0) {
+        const double* answered = nullptr;
+        const unsigned char* flags = nullptr;
+        const int listed = document_.GetNumbers(path_, &answered, &flags);
+        // Copied: the walk below asks the library again.
+        if (listed == count) {
+            values.assign(answered, answered + listed);
+            numbers.assign(flags, flags + listed);
+        }
+    }
     for (int i = 0; i < count; ++i) {
         char* child = Work();
         if (!JoinIndex(child, path_, pathView_.size(), i)) {
             if (WalkRecords* records = Log()) records->FailAll();
-        } else if (tool_.DumpObject(document_, child)) {
-            found = true;
+            continue;
         }
+        const std::size_t at = static_cast<std::size_t>(i);
+        if (at < numbers.size() && numbers[at] != 0) {
+            tool_.knownNumber.path = child;
+            tool_.knownNumber.value = values[at];
+        }
+        if (tool_.DumpObject(document_, child)) found = true;
+        // Not taken by an override that did not call this class's.
+        tool_.knownNumber.path = nullptr;
     }
     return found;
 }

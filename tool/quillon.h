@@ -201,6 +201,15 @@ private:
     // Counts one more path against the walk budget; false (after saying
     // once where the walk stopped) when the budget is spent.
     bool ExamineOneMorePath(KalPDFlibPdi& document);
+    // An array element's number, known from the array's one question
+    // (KalPDFlibPdi::GetNumbers) before DumpObject is called for the
+    // element's path: that call takes it instead of asking the element's
+    // type and number. Only the call for the same path buffer takes it.
+    struct KnownNumber {
+        const char* path = nullptr;
+        double value = 0;
+    };
+    KnownNumber knownNumber;
 
     void ReadModuleDirectory();
     // Copies a value into its field whole, or keeps the first refusal when

@@ -586,6 +586,42 @@ const char* PDF_pcos_get_keys(PDF* p, int doc, int* count, const char* path,
     return p->text.c_str();
 }
 
+int PDF_pcos_get_numbers(PDF* p, int doc, const double** values,
+                         const unsigned char** numbers, const char* path,
+                         ...) {
+    va_list arguments;
+    va_start(arguments, path);
+    const std::string query = Format(path, arguments);
+    va_end(arguments);
+    static std::vector<double> answeredValues;
+    static std::vector<unsigned char> answeredFlags;
+    answeredValues.clear();
+    answeredFlags.clear();
+    static const double kNoValue = 0;
+    static const unsigned char kNoFlag = 0;
+    *values = &kNoValue;
+    *numbers = &kNoFlag;
+    if (RaiseRequested(p, "PDF_pcos_get_numbers")) return 0;
+    if (RaiseUnknownHandle(p, "PDF_pcos_get_numbers", doc)) return 0;
+    const Object* object = Served().Resolve(query);
+    // Only an array with a number marked direct answers: the walks of the
+    // other tests ask as they did.
+    if (object == nullptr || object->type != PDF_TYPE_ARRAY) return 0;
+    bool any = false;
+    for (const Object* item : object->items) {
+        const bool direct = item != nullptr && item->direct &&
+                            item->type == PDF_TYPE_NUMBER;
+        answeredValues.push_back(direct ? item->number : 0.0);
+        answeredFlags.push_back(direct ? 1 : 0);
+        any = any || direct;
+    }
+    if (!any) return 0;
+    RecordQuery("PDF_pcos_get_numbers", query, "numbers:" + query);
+    *values = answeredValues.data();
+    *numbers = answeredFlags.data();
+    return static_cast<int>(answeredFlags.size());
+}
+
 const char* PDF_convert_to_unicode(PDF* p, const char* inputformat,
                                    const char* inputstring, int inputlen,
                                    int* outputlen, const char* optlist) {

@@ -31,6 +31,8 @@ namespace fakepdf {
 struct Object {
     int type = PDF_TYPE_NOTHING;
     double number = 0.0;      // numbers and booleans
+    // A number an array holds in itself: PDF_pcos_get_numbers answers it.
+    bool direct = false;
     std::string text;         // names, strings; a stream's data
     bool noText = false;      // the string query answers null
     int streamLength = -1;    // the stream length reported; -1: data size

@@ -2,7 +2,9 @@
 // of each type, the order of children, streams, lastKey and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -259,6 +261,66 @@ TEST(DumpArrays, ElementsByIndexButNestedArraysStayClosed) {
     EXPECT_TRUE(result);
     EXPECT_EQ(Dump(quillon, document, "a[0]", &result), "");
     EXPECT_TRUE(result);
+}
+
+// The numbers an array holds itself come in one question; the lines and
+// lastKey are those of the walk that asks each element, which the library's
+// log (TRACE) still shows, and an element's number is for its own path
+// only, also where an override passes an element over.
+TEST(DumpArrays, NumbersTheArrayHoldsComeInOneQuestion) {
+    class Skipping : public QuillonProbe {
+    public:
+        bool DumpObject(KalPDFlibPdi& document, const char* path) override {
+            if (std::strcmp(path, skipped) == 0) return false;
+            return Quillon::DumpObject(document, path);
+        }
+        const char* skipped = "";
+    };
+    const auto run = [](bool marked, std::uint16_t flags, const char* skipped,
+                        std::vector<std::string>* queries) {
+        fakepdf::Document document;
+        fakepdf::Object* first = document.Number(1.5);
+        fakepdf::Object* last = document.Number(-3);
+        first->direct = marked;
+        last->direct = marked;
+        document.SetRoot(
+            "a", document.Array({first, document.Number(2),
+                                 document.Dict({{"Type", document.Name("X")}}),
+                                 last}));
+        Skipping quillon;
+        quillon.skipped = skipped;
+        quillon.SetKeys({"Type"});
+        quillon.SetFlags(flags);
+        const std::string out = Dump(quillon, document, "a") + "|" + lastKey;
+        if (queries != nullptr) *queries = document.queries;
+        return out;
+    };
+    const auto asked = [](const std::vector<std::string>& queries,
+                          const std::string& query) {
+        return std::count(queries.begin(), queries.end(), query);
+    };
+    std::vector<std::string> queries;
+    const std::string walked = run(false, 0, "", nullptr);
+    EXPECT_EQ(walked,
+              " a[0]=<2:number>1.50\n a[1]=<2:number>2 (0x2)\n"
+              " a[2]=<6:dictionary>\n a[2]/Type=<3:name>X\n"
+              " a[3]=<2:number>-3 (0xfffffffd)\n|a[3] (2)");
+    EXPECT_EQ(run(true, 0, "", &queries), walked);
+    EXPECT_EQ(asked(queries, "numbers:a"), 1);
+    EXPECT_EQ(asked(queries, "type:a[0]") + asked(queries, "a[0]") +
+                  asked(queries, "type:a[3]") + asked(queries, "a[3]"),
+              0);
+    EXPECT_EQ(asked(queries, "a[1]"), 1);
+    // The library's log shows each question.
+    EXPECT_EQ(run(true, Quillon::TRACE, "", &queries), walked);
+    EXPECT_EQ(asked(queries, "numbers:a"), 0);
+    EXPECT_EQ(asked(queries, "a[0]"), 1);
+    // An element passed over leaves its number to nobody: the next
+    // element's path is built in the same buffer.
+    const std::string skipped = run(true, 0, "a[0]", nullptr);
+    EXPECT_EQ(skipped.substr(0, skipped.find('|')),
+              walked.substr(walked.find(" a[1]"), walked.find('|') -
+                                                      walked.find(" a[1]")));
 }
 
 TEST(DumpDictionaries, KeysFirstThenIndexOnlyWhenNothingFound) {

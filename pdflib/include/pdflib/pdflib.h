@@ -477,6 +477,38 @@ const char* PDF_pcos_get_keys(PDF* p, int doc, int* count, const char* path,
                               ...);
 
 /**
+ * @brief The numbers an array at a path holds in itself, in one question.
+ *
+ * The answer for a program that would otherwise ask the type and then the
+ * number of each element of an array (a /BBox, a /Matrix, a destination).
+ * Element i is a number written in the array itself (not a reference to a
+ * number object) exactly when numbers[i] is 1; values[i] is then what
+ * PDF_pcos_get_number() gives for the path of the element, and 0 where
+ * numbers[i] is 0. Nothing is read beyond the array: an element that is a
+ * reference is left for the caller to ask, since reading it may meet
+ * damage or make qpdf warn.
+ *
+ * A pseudo array (`pages`, `fonts`, ...), anything else at the path, or
+ * nothing, gives a count of 0, as does damaged data on the way to the
+ * array: ask the elements one by one then.
+ *
+ * @param p the object
+ * @param doc the document's handle
+ * @param values receives the values; null is a value error
+ *     (@ref PDF_E_NULL_ARGUMENT)
+ * @param numbers receives the flags; null is a value error
+ * @param path the path template, as for PDF_pcos_get_number()
+ * @param ... the template's arguments
+ * @return the array's element count, the length of both lists, which are
+ *     the library's, valid until the next call of this function on the
+ *     object. Like a `type:` query it never raises for the path: an
+ *     unknown document handle or a null destination is a value error,
+ *     after which the call returns 0 when the handler returns.
+ */
+int PDF_pcos_get_numbers(PDF* p, int doc, const double** values,
+                         const unsigned char** numbers, const char* path, ...);
+
+/**
  * @brief Converts a text into Unicode.
  *
  * Input that is not valid in its format is an error (@ref PDF_E_BAD_TEXT),
