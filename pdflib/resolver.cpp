@@ -402,8 +402,21 @@ const std::vector<std::pair<std::string, Position>>& Resolver::EntriesOf(
     }
     const std::size_t pseudoCount = entries_.size();
     if (dict.isInitialized()) {
-        for (const std::string& key : dict.getKeys()) {  // null values left out
-            std::string bare = key.substr(1);
+        // The entries with their values in one copy, in the order of
+        // getKeys(), whose test for a null value (which reads a referenced
+        // object) each entry passes here in the same order: a value looked
+        // up again by its key cost as much as the rest together.
+        struct ClearOnThrow {
+            std::vector<std::pair<std::string, Position>>& entries;
+            bool armed = true;
+            ~ClearOnThrow() {
+                if (armed) entries.clear();
+            }
+        } partial{entries_};
+        for (auto& entry : dict.getDictAsMap()) {
+            // Damage met reading a value leaves no entries behind.
+            if (entry.second.isNull()) continue;  // null values left out
+            std::string bare = entry.first.substr(1);
             const auto pseudoEnd =
                 entries_.begin() + static_cast<std::ptrdiff_t>(pseudoCount);
             const bool shadowed =
@@ -411,9 +424,10 @@ const std::vector<std::pair<std::string, Position>>& Resolver::EntriesOf(
                             [&](const auto& e) { return e.first == bare; });
             if (shadowed) continue;
             Position value;
-            value.object = dict.getKey(key);
+            value.object = std::move(entry.second);
             entries_.emplace_back(std::move(bare), std::move(value));
         }
+        partial.armed = false;
     }
     // Ascending byte order of the keys; std::string compares as unsigned.
     // qpdf lists a dictionary's keys in that order already (all begin with
