@@ -145,6 +145,17 @@ int QueryKeys(Document& doc, std::string_view path, std::string& out) {
     }
 }
 
+namespace {
+
+// A number object's value as every number query gives it: an integer
+// converted exactly, a real as qpdf reads it.
+double NumberOf(QPDFObjectHandle number) {
+    if (number.isInteger()) return static_cast<double>(number.getIntValue());
+    return number.getNumericValue();
+}
+
+}  // namespace
+
 int QueryNumbers(Document& doc, std::string_view path,
                  std::vector<double>& values,
                  std::vector<unsigned char>& numbers) {
@@ -168,15 +179,10 @@ int QueryNumbers(Document& doc, std::string_view path,
             // caller's question.
             QPDFObjectHandle item = array.getArrayItem(i);
             if (item.isIndirect()) continue;
+            if (!item.isNumber()) continue;
             const std::size_t at = static_cast<std::size_t>(i);
-            const qpdf_object_type_e code = item.getTypeCode();
-            if (code == ot_integer) {
-                values[at] = static_cast<double>(item.getIntValue());
-                numbers[at] = 1;
-            } else if (code == ot_real) {
-                values[at] = item.getNumericValue();
-                numbers[at] = 1;
-            }
+            values[at] = NumberOf(item);
+            numbers[at] = 1;
         }
         return count;
     } catch (const std::exception& e) {
@@ -213,8 +219,7 @@ double QueryNumber(Document& doc, std::string_view query) {
         QPDFObjectHandle o = at.object;
         if (type == PDF_TYPE_BOOLEAN) return o.getBoolValue() ? 1.0 : 0.0;
         if (type != PDF_TYPE_NUMBER) WrongType(query, type, "a number");
-        if (o.isInteger()) return static_cast<double>(o.getIntValue());
-        return o.getNumericValue();
+        return NumberOf(o);
     });
 }
 

@@ -406,15 +406,7 @@ const std::vector<std::pair<std::string, Position>>& Resolver::EntriesOf(
         // getKeys(), whose test for a null value (which reads a referenced
         // object) each entry passes here in the same order: a value looked
         // up again by its key cost as much as the rest together.
-        struct ClearOnThrow {
-            std::vector<std::pair<std::string, Position>>& entries;
-            bool armed = true;
-            ~ClearOnThrow() {
-                if (armed) entries.clear();
-            }
-        } partial{entries_};
         for (auto& entry : dict.getDictAsMap()) {
-            // Damage met reading a value leaves no entries behind.
             if (entry.second.isNull()) continue;  // null values left out
             std::string bare = entry.first.substr(1);
             const auto pseudoEnd =
@@ -427,7 +419,6 @@ const std::vector<std::pair<std::string, Position>>& Resolver::EntriesOf(
             value.object = std::move(entry.second);
             entries_.emplace_back(std::move(bare), std::move(value));
         }
-        partial.armed = false;
     }
     // Ascending byte order of the keys; std::string compares as unsigned.
     // qpdf lists a dictionary's keys in that order already (all begin with
