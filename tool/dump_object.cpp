@@ -256,10 +256,14 @@ bool JoinKey(char* out, const char* parent, std::size_t parentLength,
 
 bool JoinIndex(char* out, const char* parent, std::size_t parentLength,
                int index) {
+    // Formatted by hand: the walk joins an index for every array element,
+    // and a formatted print costs more than the rest of the join.
     char suffix[16];
-    const int written = std::snprintf(suffix, sizeof suffix, "[%d]", index);
+    suffix[0] = '[';
+    char* end = std::to_chars(suffix + 1, suffix + sizeof suffix - 1, index).ptr;
+    *end++ = ']';
     return JoinPath(out, parent, parentLength, suffix,
-                    static_cast<std::size_t>(written));
+                    static_cast<std::size_t>(end - suffix));
 }
 
 const char* TypeName(int type) {

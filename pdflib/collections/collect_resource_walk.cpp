@@ -14,37 +14,56 @@ void AddResourcesOf(QPDFObjectHandle holder, const Origin& origin,
                     std::vector<ResourceDict>& out) {
     QPDFObjectHandle resources = EntryOf(holder, "/Resources");
     if (resources.isDictionary())
-        out.push_back({resources, origin.Child(resources, {"/Resources"})});
+        out.push_back(
+            {resources, origin.Child(resources, {"/Resources"}), {}, false});
 }
 
 // The resource dictionaries that the entries of `resources` bring in: forms
 // of /XObject, then Type 3 fonts of /Font, then tiling patterns of
-// /Pattern, each category in the order the file writes it.
-std::vector<ResourceDict> NestedResources(const ResourceDict& resources,
+// /Pattern, each category in the order the file writes it. Keeps the
+// /XObject entries with their kinds in `resources` when every one of them
+// could be read.
+std::vector<ResourceDict> NestedResources(ResourceDict& resources,
                                           KeyOrder& order) {
     std::vector<ResourceDict> nested;
-    // Each category dictionary of `resources` with its entries in order.
+    // Each category dictionary of `resources` with its entries in order;
+    // false when damage cut the reading short.
     auto category = [&](const char* key, auto&& visit) {
+        bool whole = false;
         Guarded([&] {
             QPDFObjectHandle dict = resources.dict;
             QPDFObjectHandle entries = dict.getKey(key);
-            if (!entries.isDictionary()) return;
+            if (!entries.isDictionary()) {
+                whole = true;
+                return;
+            }
             const Origin origin = resources.origin.Child(entries, {key});
+            bool everyEntry = true;
             for (auto& entry : order.Of(entries, origin)) {
+                bool read = false;
                 Guarded([&] {
                     visit(entry.second,
                           origin.Child(entry.second, {entry.first.c_str()}));
+                    read = true;
                 });
+                if (!read) everyEntry = false;
             }
+            whole = everyEntry;
         });
+        return whole;
     };
-    category("/XObject", [&](QPDFObjectHandle xobject, const Origin& at) {
-        // Anything but an image may carry resources of its own; an
-        // XObject without /Subtype is still drawn as a form.
-        if (xobject.isStream() &&
-            !EntryOf(xobject, "/Subtype").isNameAndEquals("/Image"))
-            AddResourcesOf(xobject, at, nested);
-    });
+    std::vector<XObjectEntry>& xobjects = resources.xobjects;
+    xobjects.clear();
+    resources.xobjectsRead = category(
+        "/XObject", [&](QPDFObjectHandle xobject, const Origin& at) {
+            const XObjectKind kind = KindOfXObject(xobject);
+            xobjects.push_back({xobject, kind});
+            // Anything but an image may carry resources of its own; an
+            // XObject without /Subtype is still drawn as a form.
+            if (kind != XObjectKind::kNotStream && kind != XObjectKind::kImage)
+                AddResourcesOf(xobject, at, nested);
+        });
+    if (!resources.xobjectsRead) std::vector<XObjectEntry>().swap(xobjects);
     category("/Font", [&](QPDFObjectHandle font, const Origin& at) {
         if (font.isDictionary() &&
             font.getKey("/Subtype").isNameAndEquals("/Type3"))
@@ -121,6 +140,14 @@ Origin PageResourcesOrigin(QPDFObjectHandle page, QPDFObjectHandle resources) {
 
 }  // namespace
 
+XObjectKind KindOfXObject(QPDFObjectHandle object) {
+    if (!object.isStream()) return XObjectKind::kNotStream;
+    QPDFObjectHandle subtype = EntryOf(object, "/Subtype");
+    if (subtype.isNameAndEquals("/Image")) return XObjectKind::kImage;
+    if (subtype.isNameAndEquals("/Form")) return XObjectKind::kForm;
+    return XObjectKind::kOtherStream;
+}
+
 std::vector<ResourceDict> WalkResourceDictionaries(
     const std::vector<QPDFObjectHandle>& pages,
     const std::vector<QPDFObjectHandle>& resources, KeyOrder& order) {
@@ -139,7 +166,7 @@ std::vector<ResourceDict> WalkResourceDictionaries(
             Origin origin;
             Guarded(
                 [&] { origin = PageResourcesOrigin(pages[i], resources[i]); });
-            pending.push_back({resources[i], origin});
+            pending.push_back({resources[i], origin, {}, false});
         }
         while (!pending.empty()) {
             ResourceDict current = pending.back();
@@ -149,7 +176,7 @@ std::vector<ResourceDict> WalkResourceDictionaries(
                     return;
                 out.push_back(current);
                 std::vector<ResourceDict> nested =
-                    NestedResources(current, order);
+                    NestedResources(out.back(), order);
                 for (auto it = nested.rbegin(); it != nested.rend(); ++it)
                     pending.push_back(*it);
             });

@@ -13,11 +13,36 @@
 
 namespace pdflib {
 
+// What an entry of a resource dictionary's /XObject is, as the
+// collections tell XObjects apart.
+enum class XObjectKind : unsigned char {
+    kNotStream,    // not an XObject at all
+    kImage,        // /Subtype /Image
+    kForm,         // /Subtype /Form
+    kOtherStream,  // a stream with another /Subtype or none
+};
+
+// An entry of a resource dictionary's /XObject with its kind.
+struct XObjectEntry {
+    QPDFObjectHandle object;
+    XObjectKind kind;
+};
+
 // A resource dictionary and where the file writes it.
 struct ResourceDict {
     QPDFObjectHandle dict;
     Origin origin;
+    // The entries of its /XObject in the order the file writes them, read
+    // once by the walk for every collection that asks again (images,
+    // templates, colour spaces). Only when `xobjectsRead`: damage met while
+    // reading them leaves it false, and each collection reads the entries
+    // itself, meeting the damage where it did before.
+    std::vector<XObjectEntry> xobjects;
+    bool xobjectsRead = false;
 };
+
+// The kind of `object` as an entry of /XObject. May throw for damage.
+XObjectKind KindOfXObject(QPDFObjectHandle object);
 
 // Page by page: the page's own (effective) resources, then, depth first,
 // the resources of the form XObjects, Type 3 fonts and tiling patterns they

@@ -36,9 +36,20 @@ bool IsDictOrStream(QPDFObjectHandle object) {
     return object.isDictionary() || object.isStream();
 }
 
-bool IsXObjectOf(QPDFObjectHandle object, const char* subtype) {
-    return object.isStream() &&
-           EntryOf(object, "/Subtype").isNameAndEquals(subtype);
+// Calls `visit` for each entry of the /XObject of `resource` that is of
+// `kind`, in order: from the entries the resource walk kept, or read again
+// where it could not keep them.
+void ForEachXObjectOf(const ResourceDict& resource, KeyOrder& order,
+                      XObjectKind kind, const Visit& visit) {
+    if (resource.xobjectsRead) {
+        for (const XObjectEntry& entry : resource.xobjects) {
+            if (entry.kind == kind) Guarded([&] { visit(entry.object); });
+        }
+        return;
+    }
+    ForEachEntry({resource}, order, "/XObject", [&](QPDFObjectHandle value) {
+        if (KindOfXObject(value) == kind) visit(value);
+    });
 }
 
 // Adds `object` as a plain element unless it is already there.
@@ -57,12 +68,14 @@ NodePtr CollectPlain(const ResourceList& resources, KeyOrder& order,
 }
 
 NodePtr CollectXObjects(const ResourceList& resources, KeyOrder& order,
-                        const char* subtype) {
+                        XObjectKind kind) {
     auto array = Node::MakeArray();
     IdentitySet seen;
-    ForEachEntry(resources, order, "/XObject", [&](QPDFObjectHandle value) {
-        if (IsXObjectOf(value, subtype)) AddOnce(*array, seen, value);
-    });
+    for (const ResourceDict& resource : resources) {
+        ForEachXObjectOf(resource, order, kind, [&](QPDFObjectHandle value) {
+            AddOnce(*array, seen, value);
+        });
+    }
     return array;
 }
 
@@ -95,11 +108,11 @@ NodePtr CollectFonts(const ResourceList& resources, KeyOrder& order) {
 }
 
 NodePtr CollectImages(const ResourceList& resources, KeyOrder& order) {
-    return CollectXObjects(resources, order, "/Image");
+    return CollectXObjects(resources, order, XObjectKind::kImage);
 }
 
 NodePtr CollectTemplates(const ResourceList& resources, KeyOrder& order) {
-    return CollectXObjects(resources, order, "/Form");
+    return CollectXObjects(resources, order, XObjectKind::kForm);
 }
 
 NodePtr CollectColorSpaces(const ResourceList& resources, KeyOrder& order) {
@@ -111,12 +124,12 @@ NodePtr CollectColorSpaces(const ResourceList& resources, KeyOrder& order) {
             array->elements.push_back(MakeColorSpaceNode(space));
     };
     for (const ResourceDict& dict : resources) {
-        const ResourceList one{dict};
-        ForEachEntry(one, order, "/XObject", [&](QPDFObjectHandle value) {
-            if (IsXObjectOf(value, "/Image") && images.Insert(value))
-                add(EntryOf(value, "/ColorSpace"));
-        });
-        ForEachEntry(one, order, "/ColorSpace", add);
+        ForEachXObjectOf(dict, order, XObjectKind::kImage,
+                         [&](QPDFObjectHandle image) {
+                             if (images.Insert(image))
+                                 add(EntryOf(image, "/ColorSpace"));
+                         });
+        ForEachEntry({dict}, order, "/ColorSpace", add);
     }
     return array;
 }

@@ -102,7 +102,7 @@ TEST(KeyOrder, BytesBeforeTheHeader) {
         std::ifstream in(Fixture("coll-key-order.pdf"), std::ios::binary);
         fixture.assign(std::istreambuf_iterator<char>(in), {});
     }
-    for (const std::string before :
+    for (const std::string& before :
          {std::string("JUNK BEFORE THE HEADER\n"), std::string("%PDF-x\n"),
           std::string("%PDF-\n%PDF-1.\n%PDF-.4\n"),
           "%PDF-\n" + fixture.substr(fixture.find('\n') + 1)}) {

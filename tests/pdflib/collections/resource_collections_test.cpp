@@ -2,6 +2,8 @@
 // order, each object once, and what damaged resources leave.
 #include <gtest/gtest.h>
 
+#include "pdflib/collections/collect_resource_walk.h"
+#include "pdflib/collections/collect_resources.h"
 #include "tests/pdflib/collections/test_document.h"
 
 namespace collections_test {
@@ -49,6 +51,56 @@ TEST(ResourceCollections, FollowFormsType3FontsAndAppearancesDepthFirst) {
         ASSERT_TRUE(array);
         EXPECT_EQ(array->kind, pdflib::Node::Kind::PseudoArray);
         EXPECT_EQ(ObjectNumbers(array), c.expected);
+    }
+}
+
+TEST(ResourceCollections, XObjectsAreToldApartByTheirSubtype) {
+    TestDocument doc(Fixture("coll-xobject-kinds.pdf"));
+    EXPECT_EQ(ObjectNumbers(doc.Get("images")), (Numbers{10, 15}));
+    EXPECT_EQ(ObjectNumbers(doc.Get("templates")), (Numbers{11}));
+    // A stream without /Subtype or with another one is drawn with its
+    // resources; a dictionary is no XObject.
+    EXPECT_EQ(ObjectNumbers(doc.Get("fonts")), (Numbers{20, 21, 22}));
+    EXPECT_EQ(KeyTexts(doc.Get("colorspaces"), "name"),
+              (Texts{"DeviceRGB", "DeviceRGB"}));
+}
+
+// The resource walk keeps each dictionary's /XObject entries with their
+// kinds for the collections that read them again; where it could not keep
+// them, each collection reads the entries itself. Both ways must give the
+// same collections.
+TEST(ResourceCollections, KeptXObjectEntriesAgreeWithReadingThemAgain) {
+    for (const char* fixture :
+         {"coll-xobject-kinds.pdf", "coll-form-font.pdf",
+          "coll-type3-font.pdf", "coll-annotation-appearance.pdf",
+          "coll-resource-cycle.pdf", "coll-other-resources.pdf",
+          "coll-shared-resources.pdf", "coll-damaged.pdf"}) {
+        SCOPED_TRACE(fixture);
+        TestDocument doc(Fixture(fixture));
+        std::vector<QPDFObjectHandle> pages = doc.pdf().getAllPages();
+        std::vector<QPDFObjectHandle> resources;
+        for (auto& page : pages) resources.push_back(EffectiveResources(page));
+        pdflib::KeyOrder order(doc.pdf());
+        const pdflib::ResourceList kept =
+            pdflib::WalkResourceDictionaries(pages, resources, order);
+        pdflib::ResourceList readAgain = kept;
+        std::size_t entries = 0;
+        for (pdflib::ResourceDict& dict : readAgain) {
+            EXPECT_TRUE(dict.xobjectsRead);
+            entries += dict.xobjects.size();
+            dict.xobjects.clear();
+            dict.xobjectsRead = false;
+        }
+        if (std::string(fixture) == "coll-xobject-kinds.pdf") {
+            EXPECT_EQ(entries, 10u);  // a missing object is no entry
+        }
+        EXPECT_EQ(ObjectNumbers(pdflib::CollectImages(kept, order)),
+                  ObjectNumbers(pdflib::CollectImages(readAgain, order)));
+        EXPECT_EQ(ObjectNumbers(pdflib::CollectTemplates(kept, order)),
+                  ObjectNumbers(pdflib::CollectTemplates(readAgain, order)));
+        EXPECT_EQ(
+            KeyTexts(pdflib::CollectColorSpaces(kept, order), "name"),
+            KeyTexts(pdflib::CollectColorSpaces(readAgain, order), "name"));
     }
 }
 
