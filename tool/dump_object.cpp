@@ -68,11 +68,26 @@ constexpr std::size_t kWorkBufferSize = 16384;
 constexpr std::uint32_t kMaxDumpDepth = 256;
 
 // Tree links that the walk never follows: nothing below them is examined.
-const char* const kTreeLinkTexts[] = {
+// Views: the guard compares each without measuring it first.
+constexpr std::string_view kTreeLinkTexts[] = {
     "/A/AN/A", "/Parent/", "/Parent[", "/Kids/", "/Kids[",
     "/K/",     "/K[",      "/P/",      "/P[",    "/label/"};
+// The guard below compares a link text only after a slash followed by
+// one of these letters.
+constexpr bool IsLinkLetter(char c) {
+    return c == 'A' || c == 'P' || c == 'K' || c == 'l';
+}
+constexpr bool EveryLinkBeginsWithALinkLetter() {
+    for (const std::string_view link : kTreeLinkTexts) {
+        if (!IsLinkLetter(link[1])) return false;
+    }
+    return true;
+}
+static_assert(EveryLinkBeginsWithALinkLetter(),
+              "a tree-link text the guard would never compare");
 // Last components that are never examined, in any case of letters.
-const char* const kRefusedComponents[] = {"/first", "/parent", "/prev"};
+constexpr std::string_view kRefusedComponents[] = {"/first", "/parent",
+                                                   "/prev"};
 
 bool TextAt(std::string_view path, std::size_t at, std::string_view text) {
     return path.size() - at >= text.size() &&
@@ -89,7 +104,7 @@ bool IsRefusedPath(std::string_view path) {
     if (lastSlash != std::string_view::npos) {
         component = path.substr(lastSlash);
         if (component.size() > 1) componentStart = component[1];
-        for (const char* refused : kRefusedComponents) {
+        for (const std::string_view refused : kRefusedComponents) {
             if (EqualsIgnoringAsciiCase(component, refused)) return true;
         }
     }
@@ -97,9 +112,10 @@ bool IsRefusedPath(std::string_view path) {
          at = path.find('/', at + 1)) {
         if (at + 1 == path.size()) break;
         const char next = path[at + 1];
-        if (next == 'A' || next == 'P' || next == 'K' || next == 'l') {
-            for (const char* link : kTreeLinkTexts) {
-                if (TextAt(path, at, link)) return true;
+        // Only the texts that go on with the same byte are compared.
+        if (IsLinkLetter(next)) {
+            for (const std::string_view link : kTreeLinkTexts) {
+                if (link[1] == next && TextAt(path, at, link)) return true;
             }
         }
         // The last component followed by "/" earlier in the path: a walk
@@ -124,7 +140,7 @@ std::uint32_t PendingLinks(std::string_view path) {
     };
     static const Beginnings beginnings = [] {
         Beginnings all;
-        for (const char* link : kTreeLinkTexts) {
+        for (const std::string_view link : kTreeLinkTexts) {
             const std::string text(link);
             for (std::size_t k = 1; k < text.size(); ++k) {
                 all.texts.push_back(text.substr(0, k));
