@@ -1,6 +1,8 @@
 #include "pdflib/collections/collect_resource_walk.h"
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "pdflib/collections/collect_support.h"
 
@@ -9,14 +11,35 @@ namespace pdflib {
 namespace {
 
 // Appends the /Resources of `holder` (a form, Type 3 font or pattern,
-// found at `origin`) when it is a dictionary.
+// found at `origin`) when it is a dictionary not listed yet (`listed`):
+// one the walk listed already would be passed over when its turn came.
 void AddResourcesOf(QPDFObjectHandle holder, const Origin& origin,
-                    std::vector<ResourceDict>& out) {
+                    const IdentitySet& listed, std::vector<ResourceDict>& out) {
     QPDFObjectHandle resources = EntryOf(holder, "/Resources");
-    if (resources.isDictionary())
+    if (resources.isDictionary() && !listed.Contains(resources))
         out.push_back(
             {resources, origin.Child(resources, {"/Resources"}), {}, false});
 }
+
+// What the walk knows of the XObjects it met: the kind of each indirect
+// one, which every resource dictionary naming it shares.
+class XObjectKinds {
+public:
+    XObjectKind Of(QPDFObjectHandle object) {
+        std::uint64_t indirect = 0;
+        const void* direct = nullptr;
+        if (!IdentityOf(object, indirect, direct)) return KindOfXObject(object);
+        const auto known = kinds_.find(indirect);
+        if (known != kinds_.end()) return known->second;
+        // Kept only once read: damage leaves nothing kept.
+        const XObjectKind kind = KindOfXObject(object);
+        kinds_.emplace(indirect, kind);
+        return kind;
+    }
+
+private:
+    std::unordered_map<std::uint64_t, XObjectKind> kinds_;
+};
 
 // The resource dictionaries that the entries of `resources` bring in: forms
 // of /XObject, then Type 3 fonts of /Font, then tiling patterns of
@@ -24,7 +47,9 @@ void AddResourcesOf(QPDFObjectHandle holder, const Origin& origin,
 // /XObject entries with their kinds in `resources` when every one of them
 // could be read.
 std::vector<ResourceDict> NestedResources(ResourceDict& resources,
-                                          KeyOrder& order) {
+                                          KeyOrder& order,
+                                          const IdentitySet& listed,
+                                          XObjectKinds& kinds) {
     std::vector<ResourceDict> nested;
     // Each category dictionary of `resources` with its entries in order;
     // false when damage cut the reading short.
@@ -56,23 +81,23 @@ std::vector<ResourceDict> NestedResources(ResourceDict& resources,
     xobjects.clear();
     resources.xobjectsRead = category(
         "/XObject", [&](QPDFObjectHandle xobject, const Origin& at) {
-            const XObjectKind kind = KindOfXObject(xobject);
+            const XObjectKind kind = kinds.Of(xobject);
             xobjects.push_back({xobject, kind});
             // Anything but an image may carry resources of its own; an
             // XObject without /Subtype is still drawn as a form.
             if (kind != XObjectKind::kNotStream && kind != XObjectKind::kImage)
-                AddResourcesOf(xobject, at, nested);
+                AddResourcesOf(xobject, at, listed, nested);
         });
     if (!resources.xobjectsRead) std::vector<XObjectEntry>().swap(xobjects);
     category("/Font", [&](QPDFObjectHandle font, const Origin& at) {
         if (font.isDictionary() &&
             font.getKey("/Subtype").isNameAndEquals("/Type3"))
-            AddResourcesOf(font, at, nested);
+            AddResourcesOf(font, at, listed, nested);
     });
     category("/Pattern", [&](QPDFObjectHandle pattern, const Origin& at) {
         // Tiling patterns are streams with resources; shading patterns
         // are dictionaries without.
-        if (pattern.isStream()) AddResourcesOf(pattern, at, nested);
+        if (pattern.isStream()) AddResourcesOf(pattern, at, listed, nested);
     });
     return nested;
 }
@@ -83,7 +108,8 @@ std::vector<ResourceDict> NestedResources(ResourceDict& resources,
 // passed over (`visited` lasts the whole walk): pages that share them would
 // otherwise walk them again each, pages times annotations in all.
 std::vector<ResourceDict> AppearanceResources(QPDFObjectHandle page,
-                                              IdentitySet& visited) {
+                                              IdentitySet& visited,
+                                              const IdentitySet& listed) {
     std::vector<ResourceDict> out;
     // Appearance streams are indirect (streams always are): each is where
     // its own /Resources is written.
@@ -104,7 +130,8 @@ std::vector<ResourceDict> AppearanceResources(QPDFObjectHandle page,
                         if (appearance.isStream()) {
                             if (!visited.Insert(appearance)) return;
                             AddResourcesOf(appearance,
-                                           unknown.Child(appearance, {}), out);
+                                           unknown.Child(appearance, {}),
+                                           listed, out);
                         } else if (appearance.isDictionary()) {
                             for (auto& state : appearance.getDictAsMap()) {
                                 Guarded([&] {
@@ -113,7 +140,7 @@ std::vector<ResourceDict> AppearanceResources(QPDFObjectHandle page,
                                         AddResourcesOf(
                                             state.second,
                                             unknown.Child(state.second, {}),
-                                            out);
+                                            listed, out);
                                 });
                             }
                         }
@@ -154,12 +181,13 @@ std::vector<ResourceDict> WalkResourceDictionaries(
     std::vector<ResourceDict> out;
     IdentitySet seen;
     IdentitySet annotationsVisited;
+    XObjectKinds kinds;
     // An explicit stack instead of recursion: a long chain of nested forms
     // in a hostile file must not exhaust the call stack.
     std::vector<ResourceDict> pending;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         std::vector<ResourceDict> appearances =
-            AppearanceResources(pages[i], annotationsVisited);
+            AppearanceResources(pages[i], annotationsVisited, seen);
         for (auto it = appearances.rbegin(); it != appearances.rend(); ++it)
             pending.push_back(*it);
         if (i < resources.size() && resources[i].isInitialized()) {
@@ -176,7 +204,7 @@ std::vector<ResourceDict> WalkResourceDictionaries(
                     return;
                 out.push_back(current);
                 std::vector<ResourceDict> nested =
-                    NestedResources(out.back(), order);
+                    NestedResources(out.back(), order, seen, kinds);
                 for (auto it = nested.rbegin(); it != nested.rend(); ++it)
                     pending.push_back(*it);
             });

@@ -26,6 +26,14 @@ bool IdentitySet::Insert(QPDFObjectHandle object) {
     return direct_.insert(direct).second;
 }
 
+bool IdentitySet::Contains(QPDFObjectHandle object) const {
+    std::uint64_t indirect = 0;
+    const void* direct = nullptr;
+    if (IdentityOf(object, indirect, direct))
+        return indirect_.count(indirect) != 0;
+    return direct_.count(direct) != 0;
+}
+
 QPDFObjectHandle EntryOf(QPDFObjectHandle object, const std::string& key) {
     if (object.isStream()) return object.getDict().getKey(key);
     if (object.isDictionary()) return object.getKey(key);

@@ -29,6 +29,8 @@ class IdentitySet {
 public:
     // True when `object` was not in the set yet (it is now).
     bool Insert(QPDFObjectHandle object);
+    // Whether `object` is in the set.
+    bool Contains(QPDFObjectHandle object) const;
 
 private:
     std::unordered_set<std::uint64_t> indirect_;
