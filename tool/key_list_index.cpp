@@ -11,8 +11,9 @@ bool IsPlainKey(const char* key) { return std::strpbrk(key, "#/[") == nullptr; }
 
 }  // namespace
 
-KeyListIndex::KeyListIndex(const char* const* keys, std::uint16_t count)
-    : keys_(keys), count_(count) {
+KeyListIndex::KeyListIndex(const char* const* keys, std::uint16_t count,
+                           std::size_t mostRemembered)
+    : keys_(keys), count_(count), mostRemembered_(mostRemembered) {
     for (std::uint16_t i = 0; i < count; ++i) {
         if (IsPlainKey(keys[i])) {
             plain_[keys[i]].push_back(i);
@@ -24,6 +25,24 @@ KeyListIndex::KeyListIndex(const char* const* keys, std::uint16_t count)
 
 void KeyListIndex::Select(std::string_view steps,
                           std::vector<std::uint16_t>& positions) const {
+    if (steps.size() > kLongestRemembered) {
+        SelectAnew(steps, positions);
+        return;
+    }
+    lookup_.assign(steps.data(), steps.size());
+    const auto known = remembered_.find(lookup_);
+    if (known != remembered_.end()) {
+        positions.assign(known->second.begin(), known->second.end());
+        return;
+    }
+    SelectAnew(steps, positions);
+    if (remembered_.size() < mostRemembered_) {
+        remembered_.emplace(lookup_, positions);
+    }
+}
+
+void KeyListIndex::SelectAnew(std::string_view steps,
+                              std::vector<std::uint16_t>& positions) const {
     positions.assign(alwaysAsked_.begin(), alwaysAsked_.end());
     std::string key;
     std::size_t at = 0;
