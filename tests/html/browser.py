@@ -61,6 +61,15 @@ class Browser:
     def run(self, script, *args):
         return self.driver.execute_script(script, *args)
 
+    def wait_for(self, script, *args, timeout=10):
+        """Runs `script` until it returns something true and returns that.
+        Some of the page's work waits for an event the browser queues (a
+        link within the page fires hashchange only after the click has
+        returned), so a check straight after the click may come too early."""
+        from selenium.webdriver.support.ui import WebDriverWait
+        return WebDriverWait(self.driver, timeout).until(
+            lambda driver: driver.execute_script(script, *args))
+
     def close(self):
         try:
             self.driver.quit()

@@ -255,9 +255,9 @@ class PageInBrowser(unittest.TestCase):
         self.assertTrue(links)
         page = int(links[-1].text.split()[-1])
         links[-1].click()
-        here = self.browser.run(
+        here = self.browser.wait_for(
             "var r = document.querySelector('.row.here');"
-            " return [r.id, r.getAttribute('aria-expanded')];")
+            " return r && [r.id, r.getAttribute('aria-expanded')];")
         self.assertEqual(here, ["page-%d" % page, "true"])
         # A click on a column sorts by it, a second the other way.
         header = self.browser.driver.find_element(
