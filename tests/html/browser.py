@@ -66,8 +66,11 @@ class Browser:
         Some of the page's work waits for an event the browser queues (a
         link within the page fires hashchange only after the click has
         returned), so a check straight after the click may come too early."""
+        from selenium.common.exceptions import JavascriptException
         from selenium.webdriver.support.ui import WebDriverWait
-        return WebDriverWait(self.driver, timeout).until(
+        # A script run while a page is being left may fail: try again.
+        return WebDriverWait(self.driver, timeout,
+                             ignored_exceptions=(JavascriptException,)).until(
             lambda driver: driver.execute_script(script, *args))
 
     def close(self):

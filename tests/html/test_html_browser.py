@@ -415,8 +415,11 @@ class PageInBrowser(unittest.TestCase):
                     if a.text == os.path.join(docs, name)]
                 self.assertEqual(len(link), 1)
                 link[0].click()
-                self.assertEqual(self.browser.run(
-                    "return document.documentElement.getAttribute("
+                # The click starts a navigation; the new page's script
+                # marks it ready when it has run to its end.
+                self.assertEqual(self.browser.wait_for(
+                    "return location.pathname.endsWith('/index.html') ?"
+                    " null : document.documentElement.getAttribute("
                     "'data-ready')"), "true")
                 self.assert_quiet()
                 self.assertEqual(self.browser.run(
