@@ -61,8 +61,9 @@ class Browser:
     def run(self, script, *args):
         return self.driver.execute_script(script, *args)
 
-    def wait_for(self, script, *args, timeout=10):
-        """Runs `script` until it returns something true and returns that.
+    def wait_for(self, script, *args, timeout=10, message=""):
+        """Runs `script` until it returns something true and returns that;
+        fails with `message` after `timeout` seconds.
         Some of the page's work waits for an event the browser queues (a
         link within the page fires hashchange only after the click has
         returned), so a check straight after the click may come too early."""
@@ -71,7 +72,7 @@ class Browser:
         # A script run while a page is being left may fail: try again.
         return WebDriverWait(self.driver, timeout,
                              ignored_exceptions=(JavascriptException,)).until(
-            lambda driver: driver.execute_script(script, *args))
+            lambda driver: driver.execute_script(script, *args), message)
 
     def close(self):
         try:

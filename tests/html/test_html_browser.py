@@ -257,7 +257,8 @@ class PageInBrowser(unittest.TestCase):
         links[-1].click()
         here = self.browser.wait_for(
             "var r = document.querySelector('.row.here');"
-            " return r && [r.id, r.getAttribute('aria-expanded')];")
+            " return r && [r.id, r.getAttribute('aria-expanded')];",
+            message="the bookmark's page link opened no row")
         self.assertEqual(here, ["page-%d" % page, "true"])
         # A click on a column sorts by it, a second the other way.
         header = self.browser.driver.find_element(
@@ -420,7 +421,9 @@ class PageInBrowser(unittest.TestCase):
                 self.assertEqual(self.browser.wait_for(
                     "return location.pathname.endsWith('/index.html') ?"
                     " null : document.documentElement.getAttribute("
-                    "'data-ready')"), "true")
+                    "'data-ready')",
+                    message="the document's page did not run its script to"
+                    " its end"), "true")
                 self.assert_quiet()
                 self.assertEqual(self.browser.run(
                     "return document.querySelector('td[data-path=filename]')"
