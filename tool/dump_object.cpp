@@ -333,7 +333,8 @@ private:
 // no path too long for the work buffer, no nesting bound, no stream whose
 // reading could come out otherwise another time (one cut, or short enough
 // for its content to be read) and no decision that looked at the path
-// above its object.
+// above its object. A recording that outgrows what could be kept is given
+// up at once: the walk below it logs nothing more for it.
 class WalkRecords {
 public:
     // A path the walk built below a subtree being recorded.
@@ -394,6 +395,9 @@ public:
         std::uint32_t rootDepth = 0;
         std::size_t firstStep = 0;
         std::size_t firstTapLine = 0;
+        // Where the log's pool and the tap's bytes stood when it began.
+        std::size_t firstPoolByte = 0;
+        std::size_t firstTapByte = 0;
         int warnings = 0;
         bool failed = false;
         // The object is a stream of streamLength (lastKey shows it).
@@ -433,7 +437,9 @@ public:
     // Whether a record could still be kept: the smallest takes a Record.
     bool Room() const { return kept + sizeof(Record) <= keptBound_; }
     TextReportWriter& Text() { return *text_; }
-    bool Logging() const { return !active.empty(); }
+    // Whether a subtree being recorded may still be kept: the paths and
+    // lines go to the log and the tap only then.
+    bool Logging() const { return live_ > 0; }
 
     // A path the walk built, examined or kept out by the guards; the
     // step is valid until the next.
@@ -467,14 +473,17 @@ public:
             for (Active& a : active) {
                 a.firstStep = 0;
                 a.firstTapLine = 0;
+                a.firstPoolByte = 0;
+                a.firstTapByte = 0;
             }
             log.emplace_back(Step{});
             return log.back();
         }
+        FailPastBounds();
         return step;
     }
     void FailAll() {
-        for (Active& a : active) a.failed = true;
+        for (Active& a : active) Fail(a);
     }
     // The steps of `record`, printed again under `root` at `depth`, as
     // the walk would have added them.
@@ -487,6 +496,7 @@ public:
             log.back().streamLength = record.streamLength;
         }
         for (const Step& step : record.steps) {
+            if (!Logging()) return;  // no subtree left that may be kept
             Step& added = Add(
                 step.refused, root,
                 std::string_view(record.pool.data() + step.path,
@@ -504,13 +514,14 @@ public:
     // printed again elsewhere.
     void LookedAbove(std::size_t position) {
         for (Active& a : active) {
-            if (position < a.root.size()) a.failed = true;
+            if (position < a.root.size()) Fail(a);
         }
     }
 
     void Begin(std::uint64_t key, std::string_view root, std::uint32_t depth,
                int warnings) {
-        if (active.empty()) text_->SetTap(&tap);
+        if (live_ == 0) text_->SetTap(&tap);
+        ++live_;
         Active a;
         a.key = key;
         a.root.assign(root);
@@ -519,6 +530,8 @@ public:
         a.rootDepth = depth;
         a.firstStep = log.size();
         a.firstTapLine = tap.lineStarts.size();
+        a.firstPoolByte = pool.size();
+        a.firstTapByte = tap.bytes.size();
         a.warnings = warnings;
         active.push_back(std::move(a));
     }
@@ -528,8 +541,11 @@ public:
              std::uint32_t maxDepth) {
         Active a = std::move(active.back());
         active.pop_back();
-        if (complete && !a.failed && a.warnings == warnings) {
-            Store(a, workBufferSize, maxDepth);
+        if (!a.failed) {
+            if (complete && a.warnings == warnings) {
+                Store(a, workBufferSize, maxDepth);
+            }
+            if (--live_ == 0) text_->SetTap(nullptr);
         }
         if (active.empty()) {
             text_->SetTap(nullptr);
@@ -572,6 +588,38 @@ public:
     std::string full;    // a path under a new root, reused
 
 private:
+    // Ends what recording `a` costs; it will not be kept.
+    void Fail(Active& a) {
+        if (a.failed) return;
+        a.failed = true;
+        if (--live_ == 0) text_->SetTap(nullptr);
+    }
+    // Fails the subtrees that have grown past what Store would keep: more
+    // lines than a record holds, or, counting only what a kept record is
+    // sure to hold (each step with its path below the object, each line
+    // less the object's path as shown), past the room that is left. From
+    // the outermost on, up to the first that still fits: one inside it
+    // holds less, and Store turns away any that passed even so.
+    void FailPastBounds() {
+        for (Active& a : active) {
+            if (a.failed) continue;
+            const std::size_t steps = log.size() - a.firstStep;
+            const std::size_t lines = tap.lineStarts.size() - a.firstTapLine;
+            const std::size_t pathBytes = pool.size() - a.firstPoolByte;
+            const std::size_t pathCut = steps * a.root.size();
+            const std::size_t lineBytes = tap.bytes.size() - a.firstTapByte;
+            const std::size_t lineCut = lines * a.shownRoot.size();
+            const std::size_t least =
+                sizeof(Record) + steps * sizeof(Step) +
+                (pathBytes > pathCut ? pathBytes - pathCut : 0) +
+                (lineBytes > lineCut ? lineBytes - lineCut : 0);
+            if (steps + lines <= kMaxRecordLines && kept + least <= keptBound_) {
+                return;
+            }
+            Fail(a);
+        }
+    }
+
     static std::string_view LastComponent(std::string_view path) {
         const std::size_t slash = path.rfind('/');
         return slash == std::string_view::npos ? path : path.substr(slash);
@@ -620,6 +668,7 @@ private:
     std::string guarded_;              // GuardsAgree's, reused
     const std::size_t keptBound_;
     TextReportWriter* const text_;
+    std::size_t live_ = 0;  // subtrees being recorded that may be kept
 };
 
 std::uint32_t WalkRecords::Find(const Record& record,

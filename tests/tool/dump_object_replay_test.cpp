@@ -104,4 +104,66 @@ TEST(DumpReplay, StreamsPrintAgainOnlyWhereReadingThemAgainChangesNothing) {
     }
 }
 
+// Where two reports part: the number and text of the first line that
+// differs in each.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    std::size_t at = 0;
+    std::size_t line = 1;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) {
+        if (a[at] == '\n') ++line;
+        ++at;
+    }
+    const auto lineOf = [&](const std::string& text) {
+        const std::size_t begin = text.rfind('\n', at == 0 ? 0 : at - 1);
+        const std::size_t from = begin == std::string::npos || at == 0 ? 0 : begin + 1;
+        return text.substr(from, text.find('\n', from) - from);
+    };
+    return "line " + std::to_string(line) + ": \"" + lineOf(a) + "\" against \"" +
+           lineOf(b) + "\"";
+}
+
+// A shared dictionary (object 7) too large to record, holding a small
+// shared one (object 8), under the four entries of the root "r": the
+// large one is walked each time, the small one is recorded while the
+// large one's recording is given up, and printed again from its record.
+TEST(DumpReplay, ASubtreeTooLargeToRecordLeavesTheSmallOnesInsideItRecorded) {
+    Outcome outcomes[2];
+    for (const bool printAgain : {false, true}) {
+        fakepdf::Document document;
+        // Past the lines a record holds, so that its recording is given up
+        // while the array is walked, before the small dictionary is met.
+        std::vector<fakepdf::Object*> numbers;
+        for (int i = 0; i < 12000; ++i) numbers.push_back(document.Number(i));
+        fakepdf::Object* small = document.Dict({{"N", document.Number(1)}});
+        small->id = 8;
+        fakepdf::Object* large = document.Dict(
+            {{"Big", document.Array(numbers)}, {"In", small}});
+        large->id = 7;
+        std::vector<std::pair<std::string, fakepdf::Object*>> entries;
+        for (const char* key : {"A", "B", "C", "D"}) {
+            entries.emplace_back(key, document.Dict({{"S", large}}));
+        }
+        document.SetRoot("r", document.Dict(entries));
+        QuillonProbe quillon;
+        quillon.SetKeys({"A", "B", "C", "D", "S", "Big", "In", "N"});
+        quillon.SetPrintAgain(printAgain);
+        Outcome& outcome = outcomes[printAgain ? 1 : 0];
+        outcome.lines = Dump(quillon, document, "r");
+        outcome.examined = quillon.Examined();
+        outcome.printedAgain = quillon.PrintedAgain();
+        outcome.lastKey = lastKey;
+    }
+    const Outcome& walked = outcomes[0];
+    const Outcome& again = outcomes[1];
+    // Compared whole: a failure shows the first line that differs, not a
+    // diff of some 50,000 lines.
+    EXPECT_TRUE(again.lines == walked.lines)
+        << FirstDifference(again.lines, walked.lines);
+    EXPECT_EQ(again.examined, walked.examined);
+    EXPECT_EQ(again.lastKey, walked.lastKey);
+    // Noted under A, recorded under B, printed again under C and D.
+    EXPECT_EQ(again.printedAgain, 2u);
+    EXPECT_EQ(walked.printedAgain, 0u);
+}
+
 }  // namespace
