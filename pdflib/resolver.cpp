@@ -357,23 +357,57 @@ ContainerMemory::Entry* ContainerMemory::Slot(const Position& position) {
     return &slots_[(bits >> 4 ^ bits >> 16) & (kSlots - 1)];
 }
 
+namespace {
+
+constexpr std::size_t kLostBits = std::size_t{1} << 18;  // 32 KB
+
+std::size_t LostBit(const void* address) {
+    const auto bits = reinterpret_cast<std::uintptr_t>(address);
+    return (bits >> 4 ^ bits >> 20) & (kLostBits - 1);
+}
+
+}  // namespace
+
+bool ContainerMemory::LostBefore(const void* address) const {
+    if (lost_.empty()) return false;
+    const std::size_t bit = LostBit(address);
+    return (lost_[bit / 64] >> (bit % 64) & 1) != 0;
+}
+
+void ContainerMemory::MarkLost(const void* address) {
+    if (lost_.empty()) lost_.resize(kLostBits / 64);
+    const std::size_t bit = LostBit(address);
+    lost_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
 ContainerMemory::Entry* ContainerMemory::Find(const Position& position) {
     Entry* entry = Slot(position);
-    if (entry == nullptr || !entry->container.isInitialized() ||
-        entry->container.getObjectPtr() != position.object.getObjectPtr()) {
-        return nullptr;
+    if (entry == nullptr) return nullptr;
+    const void* address = position.object.getObjectPtr();
+    if (entry->container.isInitialized() &&
+        entry->container.getObjectPtr() == address) {
+        return entry;
     }
-    return entry;
+    if (metAgain_.empty()) return nullptr;
+    const auto kept = metAgain_.find(address);
+    return kept != metAgain_.end() ? &kept->second : nullptr;
 }
 
 ContainerMemory::Entry* ContainerMemory::For(const Position& position) {
+    if (Entry* kept = Find(position)) return kept;
     Entry* entry = Slot(position);
     if (entry == nullptr) return nullptr;
-    if (!entry->container.isInitialized() ||
-        entry->container.getObjectPtr() != position.object.getObjectPtr()) {
-        *entry = Entry();
-        entry->container = position.object;
+    const void* address = position.object.getObjectPtr();
+    if (LostBefore(address) && metAgain_.size() < kMostMetAgain) {
+        Entry& apart = metAgain_[address];
+        apart.container = position.object;
+        return &apart;
     }
+    if (entry->container.isInitialized()) {
+        MarkLost(entry->container.getObjectPtr());
+    }
+    *entry = Entry();
+    entry->container = position.object;
     return entry;
 }
 

@@ -116,10 +116,13 @@ private:
 // What the walk asks again of a container that it meets under many paths
 // (a resource dictionary shared by every page, a font shared by every
 // resource dictionary): its key listing and its key table, kept by the
-// container's identity, up to 1,024 at a time. The entries of a
-// dictionary or stream that qpdf has read never change, so what is kept is
-// what asking again would give. Pseudo objects are made anew for each
-// path and are not kept.
+// container's identity, up to kSlots at a time. A container met again
+// after another took its slot (a widget's appearance stream, under its
+// field, among the document's forms and under its page) is kept apart from
+// then on, up to kMostMetAgain of them. The entries of a dictionary or
+// stream that qpdf has read never change, so what is kept is what asking
+// again would give. Pseudo objects are made anew for each path and are
+// not kept.
 class ContainerMemory {
 public:
     struct Entry {
@@ -137,10 +140,20 @@ public:
     // its entry); null for a pseudo object.
     Entry* For(const Position& position);
 
-private:
     static constexpr std::size_t kSlots = 1024;
+    static constexpr std::size_t kMostMetAgain = 4096;
+
+private:
     Entry* Slot(const Position& position);
+    // Whether a container at this address lost its slot before: a bit
+    // stands for many addresses, so another container may pass for one
+    // that did, and is then kept apart too.
+    bool LostBefore(const void* address) const;
+    void MarkLost(const void* address);
     std::vector<Entry> slots_;
+    std::vector<std::uint64_t> lost_;
+    // Node-based: an entry stays where it is while others are added.
+    std::unordered_map<const void*, Entry> metAgain_;
 };
 
 class Resolver {

@@ -65,6 +65,75 @@ TEST(ContainerMemory, FindsOnlyTheContainerItWasGiven) {
     }
 }
 
+// Containers met again after others took their slots (an appearance
+// stream under its field, among the forms and under its page): from their
+// second meeting on they are kept apart, each with its own entry, up to a
+// bound.
+TEST(ContainerMemory, KeepsApartAContainerMetAgainAfterLosingItsSlot) {
+    QPDF pdf;
+    pdf.emptyPDF();
+    const auto make = [&](int count) {
+        std::vector<QPDFObjectHandle> made;
+        for (int i = 0; i < count; ++i) {
+            QPDFObjectHandle dict = QPDFObjectHandle::newDictionary();
+            made.push_back(i % 2 == 0 ? dict : pdf.makeIndirectObject(dict));
+        }
+        return made;
+    };
+    // Fewer than the two tables hold together, met three times over.
+    const std::vector<QPDFObjectHandle> few = make(3000);
+    ContainerMemory memory;
+    for (int round = 0; round < 3; ++round) {
+        int metBefore = 0;
+        for (std::size_t i = 0; i < few.size(); ++i) {
+            ContainerMemory::Entry* entry = memory.For(At(few[i]));
+            ASSERT_NE(entry, nullptr);
+            ASSERT_TRUE(entry->container.isSameObjectAs(few[i]));
+            if (entry->listed) {
+                EXPECT_EQ(entry->count, static_cast<int>(i)) << round;
+                ++metBefore;
+            }
+            entry->listed = true;
+            entry->count = static_cast<int>(i);
+        }
+        // The second round finds those still in their slots; the third
+        // every one.
+        const std::size_t found = static_cast<std::size_t>(metBefore);
+        if (round == 0) {
+            EXPECT_EQ(found, 0u);
+        } else if (round == 1) {
+            EXPECT_LE(found, ContainerMemory::kSlots);
+        } else {
+            EXPECT_EQ(found, few.size());
+        }
+    }
+    // Far more than both: what is kept stays within them, and is each
+    // container's own.
+    const std::vector<QPDFObjectHandle> many = make(20000);
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < many.size(); ++i) {
+            ContainerMemory::Entry* entry = memory.For(At(many[i]));
+            ASSERT_NE(entry, nullptr);
+            if (entry->listed) {
+                EXPECT_EQ(entry->count, -1 - static_cast<int>(i));
+            }
+            entry->listed = true;
+            entry->count = -1 - static_cast<int>(i);
+        }
+    }
+    std::size_t kept = 0;
+    for (const std::vector<QPDFObjectHandle>* all : {&few, &many}) {
+        for (const QPDFObjectHandle& container : *all) {
+            const ContainerMemory::Entry* entry = memory.Find(At(container));
+            if (entry == nullptr) continue;
+            ++kept;
+            EXPECT_TRUE(entry->container.isSameObjectAs(container));
+        }
+    }
+    EXPECT_LE(kept, ContainerMemory::kSlots + ContainerMemory::kMostMetAgain);
+    EXPECT_GT(kept, ContainerMemory::kSlots);
+}
+
 // Pseudo objects are made anew for each path: none is kept.
 TEST(ContainerMemory, KeepsNoPseudoObject) {
     ContainerMemory memory;
