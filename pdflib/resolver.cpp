@@ -388,7 +388,8 @@ ContainerMemory::Entry* ContainerMemory::Find(const Position& position) {
         entry->container.getObjectPtr() == address) {
         return entry;
     }
-    if (metAgain_.empty()) return nullptr;
+    // Only a container that lost its slot is kept apart.
+    if (metAgain_.empty() || !LostBefore(address)) return nullptr;
     const auto kept = metAgain_.find(address);
     return kept != metAgain_.end() ? &kept->second : nullptr;
 }
