@@ -613,7 +613,8 @@ private:
                 sizeof(Record) + steps * sizeof(Step) +
                 (pathBytes > pathCut ? pathBytes - pathCut : 0) +
                 (lineBytes > lineCut ? lineBytes - lineCut : 0);
-            if (steps + lines <= kMaxRecordLines && kept + least <= keptBound_) {
+            if (steps + lines <= kMaxRecordLines &&
+                kept + least <= keptBound_) {
                 return;
             }
             Fail(a);

@@ -115,11 +115,12 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
     }
     const auto lineOf = [&](const std::string& text) {
         const std::size_t begin = text.rfind('\n', at == 0 ? 0 : at - 1);
-        const std::size_t from = begin == std::string::npos || at == 0 ? 0 : begin + 1;
+        const std::size_t from =
+            begin == std::string::npos || at == 0 ? 0 : begin + 1;
         return text.substr(from, text.find('\n', from) - from);
     };
-    return "line " + std::to_string(line) + ": \"" + lineOf(a) + "\" against \"" +
-           lineOf(b) + "\"";
+    return "line " + std::to_string(line) + ": \"" + lineOf(a) +
+           "\" against \"" + lineOf(b) + "\"";
 }
 
 // A shared dictionary (object 7) too large to record, holding a small
@@ -136,8 +137,8 @@ TEST(DumpReplay, ASubtreeTooLargeToRecordLeavesTheSmallOnesInsideItRecorded) {
         for (int i = 0; i < 12000; ++i) numbers.push_back(document.Number(i));
         fakepdf::Object* small = document.Dict({{"N", document.Number(1)}});
         small->id = 8;
-        fakepdf::Object* large = document.Dict(
-            {{"Big", document.Array(numbers)}, {"In", small}});
+        fakepdf::Object* large =
+            document.Dict({{"Big", document.Array(numbers)}, {"In", small}});
         large->id = 7;
         std::vector<std::pair<std::string, fakepdf::Object*>> entries;
         for (const char* key : {"A", "B", "C", "D"}) {
