@@ -38,7 +38,8 @@ Outcome DumpShared(
     }
     document.SetRoot("r", document.Dict(entries));
     QuillonProbe quillon;
-    quillon.SetKeys({"A", "B", "C", "D", "S", "Data", "Short", "N"});
+    quillon.SetKeys(
+        {"A", "B", "C", "D", "S", "Data", "Short", "N", "Big", "In"});
     quillon.SetPrintAgain(printAgain);
     Outcome outcome;
     outcome.lines = Dump(quillon, document, "r");
@@ -128,34 +129,17 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 // large one is walked each time, the small one is recorded while the
 // large one's recording is given up, and printed again from its record.
 TEST(DumpReplay, ASubtreeTooLargeToRecordLeavesTheSmallOnesInsideItRecorded) {
-    Outcome outcomes[2];
-    for (const bool printAgain : {false, true}) {
-        fakepdf::Document document;
+    const auto shared = [](fakepdf::Document& d) {
         // Past the lines a record holds, so that its recording is given up
         // while the array is walked, before the small dictionary is met.
         std::vector<fakepdf::Object*> numbers;
-        for (int i = 0; i < 12000; ++i) numbers.push_back(document.Number(i));
-        fakepdf::Object* small = document.Dict({{"N", document.Number(1)}});
+        for (int i = 0; i < 12000; ++i) numbers.push_back(d.Number(i));
+        fakepdf::Object* small = d.Dict({{"N", d.Number(1)}});
         small->id = 8;
-        fakepdf::Object* large =
-            document.Dict({{"Big", document.Array(numbers)}, {"In", small}});
-        large->id = 7;
-        std::vector<std::pair<std::string, fakepdf::Object*>> entries;
-        for (const char* key : {"A", "B", "C", "D"}) {
-            entries.emplace_back(key, document.Dict({{"S", large}}));
-        }
-        document.SetRoot("r", document.Dict(entries));
-        QuillonProbe quillon;
-        quillon.SetKeys({"A", "B", "C", "D", "S", "Big", "In", "N"});
-        quillon.SetPrintAgain(printAgain);
-        Outcome& outcome = outcomes[printAgain ? 1 : 0];
-        outcome.lines = Dump(quillon, document, "r");
-        outcome.examined = quillon.Examined();
-        outcome.printedAgain = quillon.PrintedAgain();
-        outcome.lastKey = lastKey;
-    }
-    const Outcome& walked = outcomes[0];
-    const Outcome& again = outcomes[1];
+        return d.Dict({{"Big", d.Array(numbers)}, {"In", small}});
+    };
+    const Outcome walked = DumpShared(shared, false);
+    const Outcome again = DumpShared(shared, true);
     // Compared whole: a failure shows the first line that differs, not a
     // diff of some 50,000 lines.
     EXPECT_TRUE(again.lines == walked.lines)
