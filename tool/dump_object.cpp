@@ -29,13 +29,14 @@
 //
 // A shared object (an indirect dictionary, array or stream: the resources
 // of many pages, a page many destinations name, a form used on every
-// page) is walked whole the first two times; the second walk records its
-// lines, and from then on they are printed again under the new path
-// instead of asking the document again, where every decision of the walk
-// comes out the same there: the guards keep out the same paths, every
-// path fits the work buffer and the nesting bound, the budget counts each
-// line and holds them all, and every stream below reads alike. Elsewhere
-// the object is walked as before (see WalkRecords).
+// page) is walked whole the first two times (a form field only the
+// first time); the second walk records its lines, and from then on they
+// are printed again under the new path instead of asking the document
+// again, where every decision of the walk comes out the same there: the
+// guards keep out the same paths, every path fits the work buffer and the
+// nesting bound, the budget counts each line and holds them all, and
+// every stream below reads alike. Elsewhere the object is walked as
+// before (see WalkRecords).
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -43,6 +44,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -168,6 +171,19 @@ std::uint32_t PendingLinks(std::string_view path) {
         }
     }
     return bits;
+}
+
+// An element of the document's form fields: "/Root/AcroForm/Fields[i]".
+bool IsFormField(std::string_view path) {
+    constexpr std::string_view kFields = "/Root/AcroForm/Fields[";
+    if (path.size() <= kFields.size() + 1 ||
+        path.compare(0, kFields.size(), kFields) != 0 || path.back() != ']') {
+        return false;
+    }
+    for (std::size_t i = kFields.size(); i + 1 < path.size(); ++i) {
+        if (path[i] < '0' || path[i] > '9') return false;
+    }
+    return true;
 }
 
 bool EndsWithIndex(std::string_view path) {
@@ -327,7 +343,12 @@ private:
 // The lines a walk printed below shared objects, to print them again when
 // the walk reaches the same object under another path. A subtree is
 // recorded the second time the walk reaches its object and printed from
-// the record from the third time on. Only the text report's lines are
+// the record from the third time on; an element of the form fields is
+// recorded the first time, since a field that is its own widget is met
+// again in its page's /Annots. A record printed again inside a subtree
+// being recorded is copied into its record, or, past a few kilobytes,
+// named there, and printed from its own record each time the one that
+// names it is. Only the text report's lines are
 // recorded (as the writer wrote them, with the object's path cut out of
 // each), and only a subtree that met no error, no warning, no budget cut,
 // no path too long for the work buffer, no nesting bound, no stream whose
@@ -385,6 +406,29 @@ public:
         std::string rootLastComponent;
         std::uint32_t rootLastHit = 0;
         std::vector<std::uint32_t> rootHits;
+        // Records printed again inside this one, in order: each is named,
+        // not copied, so that a record holds only the lines and paths of
+        // its own. Its lines go before line `line` of this record's, and
+        // its object is step `step`, whose path it goes on from. The
+        // counts and bounds above (examined, longest, deepest) take them
+        // in; the lines, steps and components do not.
+        struct Nested {
+            const Record* record = nullptr;  // in `records`, never erased
+            std::uint32_t step = 0;
+            std::uint32_t line = 0;
+            // Its components (all of them, its nested ones' too) are in
+            // this record's, as they read below this record's object.
+            bool merged = false;
+        };
+        std::vector<Nested> nested;
+        // The nested record printed again at the last examined step, when
+        // lastKey ends inside it; -1 for none.
+        std::ptrdiff_t lastNested = -1;
+        // Every nested record is merged: the components hold the fates of
+        // all the steps below the object.
+        bool nestedMerged = true;
+        // The bytes of its lines and steps with the nested ones' copied in.
+        std::size_t flatBytes = 0;
     };
     // A subtree being recorded: its steps are those of the log from
     // firstStep on, its lines those of the tap from firstTapLine on.
@@ -398,7 +442,9 @@ public:
         // Where the log's pool and the tap's bytes stood when it began.
         std::size_t firstPoolByte = 0;
         std::size_t firstTapByte = 0;
+        std::size_t firstMark = 0;  // of `marks`
         int warnings = 0;
+        bool ahead = false;  // begun before the object was met again
         bool failed = false;
         // The object is a stream of streamLength (lastKey shows it).
         bool stream = false;
@@ -423,8 +469,9 @@ public:
                                                         : static_cast<std::size_t>(half);
     }
 
-    WalkRecords(TextReportWriter* text, std::size_t keptBound)
-        : keptBound_(keptBound), text_(text) {}
+    WalkRecords(TextReportWriter* text, std::size_t keptBound,
+                std::size_t mostCopied)
+        : keptBound_(keptBound), mostCopied_(mostCopied), text_(text) {}
     WalkRecords(const WalkRecords&) = delete;
     WalkRecords& operator=(const WalkRecords&) = delete;
     ~WalkRecords() {
@@ -436,6 +483,12 @@ public:
     bool TextReport() const { return text_ != nullptr; }
     // Whether a record could still be kept: the smallest takes a Record.
     bool Room() const { return kept + sizeof(Record) <= keptBound_; }
+    // Whether a record made before its object is met again (ahead) may
+    // be begun. Such records have room of their own (AheadBound), so that
+    // they never crowd out the records of objects met twice already.
+    bool RoomAhead() const {
+        return keptAhead_ + sizeof(Record) <= AheadBound();
+    }
     TextReportWriter& Text() { return *text_; }
     // Whether a subtree being recorded may still be kept: the paths and
     // lines go to the log and the tap only then.
@@ -470,11 +523,13 @@ public:
             log.clear();
             pool.clear();
             tap.Clear();
+            marks.clear();
             for (Active& a : active) {
                 a.firstStep = 0;
                 a.firstTapLine = 0;
                 a.firstPoolByte = 0;
                 a.firstTapByte = 0;
+                a.firstMark = 0;
             }
             log.emplace_back(Step{});
             return log.back();
@@ -485,8 +540,26 @@ public:
     void FailAll() {
         for (Active& a : active) Fail(a);
     }
+    // Whether `record`, printed again inside the subtrees being recorded,
+    // is copied into them, its lines through the tap and its steps by
+    // AddPrintedAgain: while the innermost that may be kept stays within
+    // mostCopied_ bytes with it. Past that they name it (AddNested): a
+    // name costs a little each time the record is printed, a copy the
+    // memory of its lines in each record that holds it.
+    bool CopyInto(const Record& record) const {
+        for (auto it = active.rbegin(); it != active.rend(); ++it) {
+            const Active& a = *it;
+            if (a.failed) continue;
+            const std::size_t held = tap.bytes.size() - a.firstTapByte +
+                                     pool.size() - a.firstPoolByte +
+                                     (log.size() - a.firstStep) * sizeof(Step);
+            return held + record.flatBytes <= mostCopied_;
+        }
+        return false;
+    }
     // The steps of `record`, printed again under `root` at `depth`, as
-    // the walk would have added them.
+    // the walk would have added them: those of the records nested in it
+    // after their objects' steps.
     void AddPrintedAgain(const Record& record, std::string_view root,
                          std::uint32_t depth) {
         // The object's own step, the last the walk added: a stream's
@@ -495,19 +568,20 @@ public:
             log.back().stream = true;
             log.back().streamLength = record.streamLength;
         }
-        for (const Step& step : record.steps) {
-            if (!Logging()) return;  // no subtree left that may be kept
-            Step& added = Add(
-                step.refused, root,
-                std::string_view(record.pool.data() + step.path,
-                                 step.pathLength));
-            if (!step.refused) {
-                added.depth = static_cast<std::uint16_t>(depth + step.depth);
-                added.type = step.type;
-                added.stream = step.stream;
-                added.streamLength = step.streamLength;
-            }
+        AddStepsAgain(record, root, depth, 0);
+    }
+    // `record` was printed again at the object of the last step added:
+    // the subtrees being recorded name it there instead of taking its
+    // steps and lines (the writer's tap was off while it printed).
+    void AddNested(const Record& record) {
+        if (log.empty()) return;
+        // A stream's length shows in lastKey when nothing below it was
+        // examined.
+        if (record.stream) {
+            log.back().stream = true;
+            log.back().streamLength = record.streamLength;
         }
+        marks.push_back(Mark{&record, log.size() - 1, tap.lineStarts.size()});
     }
     // A decision at `position` of the current path looked at the bytes
     // before it: the subtrees whose object lies below it cannot be
@@ -519,7 +593,7 @@ public:
     }
 
     void Begin(std::uint64_t key, std::string_view root, std::uint32_t depth,
-               int warnings) {
+               int warnings, bool ahead) {
         if (live_ == 0) text_->SetTap(&tap);
         ++live_;
         Active a;
@@ -532,7 +606,9 @@ public:
         a.firstTapLine = tap.lineStarts.size();
         a.firstPoolByte = pool.size();
         a.firstTapByte = tap.bytes.size();
+        a.firstMark = marks.size();
         a.warnings = warnings;
+        a.ahead = ahead;
         active.push_back(std::move(a));
     }
     // Ends the innermost subtree being recorded; keeps its record when
@@ -552,6 +628,7 @@ public:
             log.clear();
             pool.clear();
             tap.Clear();
+            marks.clear();
         }
     }
 
@@ -562,7 +639,16 @@ public:
     // repeated: a step's last component seen as a whole component of the
     // object's path. Where those agree with the path recorded under, so
     // does every step; elsewhere each step goes through the guards again.
-    bool GuardsAgree(const Record& record, std::string_view root);
+    // So for the records nested in it too, each under its own path.
+    bool GuardsAgree(const Record& record, std::string_view root,
+                     std::size_t level = 0);
+    // Prints `record` again under the path that lines show as `shownRoot`,
+    // and the records nested in it under their paths below it.
+    void PrintAgain(const Record& record, std::string_view shownRoot);
+    // The last step `record` examined, at any nesting, with its whole path
+    // under `root` made in `path`; null when it examined none.
+    const Step* LastExamined(const Record& record, std::string_view root,
+                             std::string& path) const;
 
     // The path as a line shows it: itself, or its escaped form made in
     // `escaped`.
@@ -583,6 +669,14 @@ public:
     std::vector<Active> active;
     std::vector<Step> log;  // paths whole
     std::string pool;
+    // A record printed again while subtrees were being recorded: at the
+    // object of log step `step`, its lines before tap line `tapLine`.
+    struct Mark {
+        const Record* record;
+        std::size_t step;
+        std::size_t tapLine;
+    };
+    std::vector<Mark> marks;
     TextReportWriter::Tap tap;
     std::size_t kept = 0;
     std::string full;    // a path under a new root, reused
@@ -614,7 +708,7 @@ private:
                 (pathBytes > pathCut ? pathBytes - pathCut : 0) +
                 (lineBytes > lineCut ? lineBytes - lineCut : 0);
             if (steps + lines <= kMaxRecordLines &&
-                kept + least <= keptBound_) {
+                KeptFor(a) + least <= BoundFor(a)) {
                 return;
             }
             Fail(a);
@@ -664,10 +758,47 @@ private:
     void Store(const Active& a, std::size_t workBufferSize,
                std::uint32_t maxDepth);
 
+    // Whether the record's components (its own steps' and the merged
+    // ones of the records nested in it) meet `root` as they met the path
+    // it was recorded under: then every such step's fate is the same.
+    bool SummaryAgrees(const Record& record, std::string_view root);
+    // Whether the guards keep out the record's own steps under `root` as
+    // they did.
+    bool StepsAgree(const Record& record, std::string_view root);
+    // The path of a nested record's object, for each level of nesting
+    // that GuardsAgree asks; a deque, so that the paths of the levels
+    // above stay where they are while deeper ones are added.
+    struct NestedRoot {
+        std::string root;
+    };
+    NestedRoot& NestedRootAt(std::size_t level) {
+        while (nestedRoots_.size() <= level) nestedRoots_.emplace_back();
+        return nestedRoots_[level];
+    }
+    std::deque<NestedRoot> nestedRoots_;
+    void AddStepsAgain(const Record& record, std::string_view root,
+                       std::uint32_t depth, std::size_t level);
+    void PrintNested(const Record& record);
+    std::string shownAgain_;    // PrintNested's path, as lines show it
+    std::string escapedAgain_;  // Shown's, for PrintNested
     std::vector<std::uint32_t> hits_;  // GuardsAgree's, reused
     RootParts rootParts_;              // GuardsAgree's last root
     std::string guarded_;              // GuardsAgree's, reused
     const std::size_t keptBound_;
+    const std::size_t mostCopied_;
+    std::size_t keptAhead_ = 0;  // by records made ahead, beside `kept`
+    // What the records of `a`'s kind hold already, and may hold.
+    std::size_t KeptFor(const Active& a) const {
+        return a.ahead ? keptAhead_ : kept;
+    }
+    // Twice the room of the others: each record made ahead serves one
+    // later meeting, and a document of forms holds hundreds of fields (a
+    // widget's record takes about 5 KB: the 436 fields of `animate.pdf`
+    // do not all fit in 2 MB).
+    std::size_t AheadBound() const { return 2 * keptBound_; }
+    std::size_t BoundFor(const Active& a) const {
+        return a.ahead ? AheadBound() : keptBound_;
+    }
     TextReportWriter* const text_;
     std::size_t live_ = 0;  // subtrees being recorded that may be kept
 };
@@ -748,21 +879,115 @@ void WalkRecords::Hits(const Record& record, const RootParts& root,
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
 }
 
-bool WalkRecords::GuardsAgree(const Record& record, std::string_view root) {
+void WalkRecords::AddStepsAgain(const Record& record, std::string_view root,
+                                std::uint32_t depth, std::size_t level) {
+    std::size_t next = 0;  // the next nested record
+    for (std::size_t i = 0; i < record.steps.size(); ++i) {
+        if (!Logging()) return;  // no subtree left that may be kept
+        const Step& step = record.steps[i];
+        const std::string_view relative(record.pool.data() + step.path,
+                                        step.pathLength);
+        Step& added = Add(step.refused, root, relative);
+        if (!step.refused) {
+            added.depth = static_cast<std::uint16_t>(depth + step.depth);
+            added.type = step.type;
+            added.stream = step.stream;
+            added.streamLength = step.streamLength;
+        }
+        for (; next < record.nested.size() && record.nested[next].step == i;
+             ++next) {
+            std::string& below = NestedRootAt(level).root;
+            below.assign(root);
+            below.append(relative);
+            AddStepsAgain(*record.nested[next].record, below,
+                          depth + step.depth, level + 1);
+        }
+    }
+}
+
+bool WalkRecords::GuardsAgree(const Record& record, std::string_view root,
+                              std::size_t level) {
+    // The components of the records nested in this one that are merged
+    // into its own agree with its steps'; the others are asked under
+    // their own paths.
+    const bool summary = SummaryAgrees(record, root);
+    if (!summary && !StepsAgree(record, root)) return false;
+    for (const Record::Nested& nested : record.nested) {
+        if (summary && nested.merged) continue;
+        const Step& step = record.steps[nested.step];
+        std::string& below = NestedRootAt(level).root;
+        below.assign(root);
+        below.append(record.pool.data() + step.path, step.pathLength);
+        if (!GuardsAgree(*nested.record, below, level + 1)) return false;
+    }
+    return true;
+}
+
+void WalkRecords::PrintAgain(const Record& record, std::string_view shownRoot) {
+    shownAgain_.assign(shownRoot);
+    PrintNested(record);
+    text_->FlushAgain();
+}
+
+void WalkRecords::PrintNested(const Record& record) {
+    // shownAgain_ holds the record's object's path as lines show it; each
+    // nested record's own goes on from it while that record prints.
+    const std::size_t rootSize = shownAgain_.size();
+    std::uint32_t from = 0;
+    for (const Record::Nested& nested : record.nested) {
+        text_->PrintAgain(record.lines, record.lineStarts, record.cuts, from,
+                          nested.line, shownAgain_);
+        from = nested.line;
+        const Step& step = record.steps[nested.step];
+        const std::string_view relative(record.pool.data() + step.path,
+                                        step.pathLength);
+        shownAgain_.append(Shown(relative, escapedAgain_));
+        PrintNested(*nested.record);
+        shownAgain_.resize(rootSize);
+    }
+    text_->PrintAgain(record.lines, record.lineStarts, record.cuts, from,
+                      static_cast<std::uint32_t>(record.lineStarts.size()),
+                      shownAgain_);
+}
+
+const WalkRecords::Step* WalkRecords::LastExamined(const Record& record,
+                                                   std::string_view root,
+                                                   std::string& path) const {
+    if (record.lastExamined < 0) return nullptr;
+    path.assign(root);
+    const Record* at = &record;
+    for (;;) {
+        const Step& last = at->steps[static_cast<std::size_t>(at->lastExamined)];
+        path.append(at->pool.data() + last.path, last.pathLength);
+        // A record printed again at that step ends lastKey when it
+        // examined something itself.
+        if (at->lastNested < 0) return &last;
+        const Record* inner =
+            at->nested[static_cast<std::size_t>(at->lastNested)].record;
+        if (inner->lastExamined < 0) return &last;
+        at = inner;
+    }
+}
+
+bool WalkRecords::SummaryAgrees(const Record& record, std::string_view root) {
     // A step below a slash meets the object's path only through a link
     // begun at its end and through its components: the last one (followed
     // by the step's slash) and the others. An index of the object itself
     // ends with the object's last component.
     const std::string_view last = LastComponent(root);
-    if (PendingLinks(root) == record.rootLinks &&
-        Find(record, last) == record.rootLastHit &&
-        (!record.indexSteps || last == record.rootLastComponent)) {
-        // Paths printed again one after another mostly share all but
-        // their last component.
-        rootParts_.Take(root);
-        Hits(record, rootParts_, hits_);
-        if (hits_ == record.rootHits) return true;
+    if (PendingLinks(root) != record.rootLinks ||
+        Find(record, last) != record.rootLastHit ||
+        (record.indexSteps && last != record.rootLastComponent)) {
+        return false;
     }
+    // Paths printed again one after another mostly share all but their
+    // last component.
+    rootParts_.Take(root);
+    Hits(record, rootParts_, hits_);
+    return hits_ == record.rootHits;
+}
+
+bool WalkRecords::StepsAgree(const Record& record, std::string_view root) {
     std::string& below = guarded_;
     below.assign(root);
     for (const Step& step : record.steps) {
@@ -785,7 +1010,8 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
     const std::size_t cutAtMost = lineCount * a.shownRoot.size();
     const std::size_t least = sizeof(Record) + stepCount * sizeof(Step) +
                               (lineBytes > cutAtMost ? lineBytes - cutAtMost : 0);
-    if (stepCount + lineCount > kMaxRecordLines || kept + least > keptBound_) {
+    if (stepCount + lineCount > kMaxRecordLines ||
+        KeptFor(a) + least > BoundFor(a)) {
         return;
     }
     Record record;
@@ -819,6 +1045,31 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
                 static_cast<std::ptrdiff_t>(record.steps.size());
         }
         record.steps.push_back(copy);
+    }
+    // The records printed again below the object count as the steps they
+    // hold would, at their objects' paths and depths.
+    record.nested.reserve(marks.size() - a.firstMark);
+    for (std::size_t m = a.firstMark; m < marks.size(); ++m) {
+        const Mark& mark = marks[m];
+        if (mark.step < a.firstStep || mark.tapLine < a.firstTapLine) return;
+        Record::Nested nested;
+        nested.record = mark.record;
+        nested.step = static_cast<std::uint32_t>(mark.step - a.firstStep);
+        nested.line = static_cast<std::uint32_t>(mark.tapLine - a.firstTapLine);
+        const Step& at = record.steps[nested.step];
+        if (at.refused) return;  // only an examined object is printed again
+        record.examined += mark.record->examined;
+        record.longest =
+            std::max<std::size_t>(record.longest,
+                                  at.pathLength + mark.record->longest);
+        const std::uint32_t deepest = at.depth + mark.record->deepest;
+        if (a.rootDepth + deepest >= maxDepth) return;
+        if (deepest > record.deepest) record.deepest = deepest;
+        if (static_cast<std::ptrdiff_t>(nested.step) == record.lastExamined) {
+            record.lastNested =
+                static_cast<std::ptrdiff_t>(record.nested.size());
+        }
+        record.nested.push_back(nested);
     }
     // The id lines ("pcosid:" and the path) must have fitted.
     if (rootLength + record.longest + 7 >= workBufferSize) return;
@@ -875,6 +1126,58 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
     std::sort(components.begin(), components.end());
     components.erase(std::unique(components.begin(), components.end()),
                      components.end());
+    // A nested record's components stand here too when they name the
+    // same components below this object: an index of its object begins
+    // with its object's last component, which must read the same here.
+    // Each record's are sorted already: they are merged in, once for
+    // each record however often it is nested.
+    std::vector<const Record*> merged;
+    std::vector<std::string_view> inner;
+    std::vector<std::string_view> both;
+    for (Record::Nested& nested : record.nested) {
+        const Record& in = *nested.record;
+        const Step& at = record.steps[nested.step];
+        const std::string_view relative(record.pool.data() + at.path,
+                                        at.pathLength);
+        bool sameLast = !in.indexSteps;
+        if (!sameLast) {
+            if (relative.find('/') != std::string_view::npos) {
+                sameLast = LastComponent(relative) == in.rootLastComponent;
+            } else {
+                sameLast = in.rootLastComponent.size() ==
+                               rootLast.size() + relative.size() &&
+                           in.rootLastComponent.compare(
+                               0, rootLast.size(), rootLast) == 0 &&
+                           in.rootLastComponent.compare(
+                               rootLast.size(), relative.size(), relative) == 0;
+            }
+        }
+        nested.merged = in.nestedMerged && sameLast;
+        if (!nested.merged) {
+            record.nestedMerged = false;
+            continue;
+        }
+        // Records of objects alike (the frames of an animation) hold the
+        // same components.
+        if (std::find_if(merged.begin(), merged.end(), [&](const Record* m) {
+                return m->componentEnds == in.componentEnds &&
+                       m->components == in.components;
+            }) != merged.end()) {
+            continue;
+        }
+        merged.push_back(&in);
+        inner.clear();
+        const std::string_view all(in.components);
+        std::uint32_t begin = 0;
+        for (const std::uint32_t end : in.componentEnds) {
+            inner.push_back(all.substr(begin, end - begin));
+            begin = end;
+        }
+        both.clear();
+        std::set_union(components.begin(), components.end(), inner.begin(),
+                       inner.end(), std::back_inserter(both));
+        components.swap(both);
+    }
     record.componentEnds.reserve(components.size());
     for (const std::string_view component : components) {
         record.components += component;
@@ -893,15 +1196,22 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
     record.pool.shrink_to_fit();
     record.components.shrink_to_fit();
 
+    record.flatBytes = record.lines.size() + record.pool.size() +
+                       record.steps.size() * sizeof(Step);
+    for (const Record::Nested& nested : record.nested) {
+        record.flatBytes += nested.record->flatBytes;
+    }
     const std::size_t bytes =
         sizeof(Record) + record.lines.size() + record.pool.size() +
         record.components.size() +
         (record.lineStarts.size() + record.cuts.size() +
          record.componentEnds.size() +
          record.rootHits.size()) * sizeof(std::uint32_t) +
-        record.steps.size() * sizeof(Step);
-    if (kept + bytes > keptBound_) return;
-    kept += bytes;
+        record.steps.size() * sizeof(Step) +
+        record.nested.size() * sizeof(Record::Nested);
+    std::size_t& room = a.ahead ? keptAhead_ : kept;
+    if (room + bytes > BoundFor(a)) return;
+    room += bytes;
     records.emplace(a.key, std::move(record));
 }
 
@@ -1072,7 +1382,7 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
     if (!walkRecords) {
         auto* text = dynamic_cast<TextReportWriter*>(writer.get());
         walkRecords = std::make_shared<WalkRecords>(
-            text, WalkRecords::KeptBound(documentBytes));
+            text, WalkRecords::KeptBound(documentBytes), mostCopiedIntoRecord);
     }
     WalkRecords& records = *walkRecords;
     if (!records.TextReport()) return false;
@@ -1100,18 +1410,22 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
     const auto found = records.records.find(key);
     if (found == records.records.end()) {
         // The first time only notes the object; the second records it; a
-        // subtree that could not be recorded is not tried again.
+        // subtree that could not be recorded is not tried again. A form
+        // field is recorded the first time: one that is its own widget is
+        // met again in its page's /Annots.
         const std::size_t number = static_cast<std::size_t>(id);
         if (number >= records.seen.size()) records.seen.resize(number + 1);
         std::uint8_t& visits = records.seen[number];
-        if (visits != 1) {
+        const bool ahead =
+            visits == 0 && IsFormField(pathView) && records.RoomAhead();
+        if (visits != 1 && !ahead) {
             if (visits == 0) visits = 1;
             return false;
         }
         visits = 2;
         // With no room left, a recording would only cost its work.
-        if (!records.Room()) return false;
-        records.Begin(key, pathView, dumpDepth, WarningCount());
+        if (!ahead && !records.Room()) return false;
+        records.Begin(key, pathView, dumpDepth, WarningCount(), ahead);
         recording = true;
         return false;
     }
@@ -1126,24 +1440,31 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
         return false;
     }
     ++printedAgainCount;
-    // Inside a subtree being recorded, the writer keeps the lines and the
-    // record takes the paths as if they had been walked.
     std::string escaped;
-    records.Text().PrintAgain(record.lines, record.lineStarts, record.cuts,
-                              WalkRecords::Shown(pathView, escaped));
-    if (records.Logging()) records.AddPrintedAgain(record, pathView, dumpDepth);
+    const std::string_view shown = WalkRecords::Shown(pathView, escaped);
+    if (records.Logging() && records.CopyInto(record)) {
+        // Inside a subtree being recorded, the writer keeps the lines and
+        // the record takes the paths as if they had been walked.
+        records.PrintAgain(record, shown);
+        records.AddPrintedAgain(record, pathView, dumpDepth);
+    } else if (records.Logging()) {
+        // Or its record names this one.
+        records.Text().SetTap(nullptr);
+        records.PrintAgain(record, shown);
+        records.Text().SetTap(&records.tap);
+        records.AddNested(record);
+    } else {
+        records.PrintAgain(record, shown);
+    }
     dumpExamined += record.examined;
-    if (record.lastExamined >= 0) {
+    std::string& full = records.full;
+    if (const WalkRecords::Step* last =
+            records.LastExamined(record, pathView, full)) {
         // lastKey as the walk leaves it: its last examined path, with its
         // type and a stream's length.
-        const WalkRecords::Step& last =
-            record.steps[static_cast<std::size_t>(record.lastExamined)];
-        std::string& full = records.full;
-        full.assign(pathView);
-        full.append(record.pool.data() + last.path, last.pathLength);
         lastKeyRecorder.Record(full.c_str(), full.size());
-        lastKeyRecorder.Append('(', last.type, ')');
-        if (last.stream) lastKeyRecorder.Append('[', last.streamLength, ']');
+        lastKeyRecorder.Append('(', last->type, ')');
+        if (last->stream) lastKeyRecorder.Append('[', last->streamLength, ']');
     } else if (record.stream) {
         lastKeyRecorder.Append('[', record.streamLength, ']');
     }

@@ -147,6 +147,10 @@ protected:
     // walking it again (see dump_object.cpp). Cleared by programs that
     // compare the report with and without.
     bool printAgain = true;
+    // A record printed again inside a subtree being recorded is copied
+    // into it while the subtree's record stays within so many bytes, and
+    // named by it past that. Tests set it to take each way throughout.
+    std::size_t mostCopiedIntoRecord = 2048;
     std::uint64_t printedAgainCount = 0;  // objects printed from records
     // The key list looked up by key; made on first use, dropped with the
     // list (KeyListChanged).

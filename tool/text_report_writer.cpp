@@ -176,26 +176,42 @@ void TextReportWriter::Emit(std::size_t pathStart) {
 void TextReportWriter::PrintAgain(std::string_view lines,
                                   const std::vector<std::uint32_t>& lineStarts,
                                   const std::vector<std::uint32_t>& cuts,
+                                  std::uint32_t begin, std::uint32_t end,
                                   std::string_view shownRoot) {
+    if (begin >= end) return;
+    const std::size_t first = lineStarts[begin];
+    const std::size_t last =
+        end < lineStarts.size() ? lineStarts[end] : lines.size();
     std::size_t withPath = 0;
-    for (const std::uint32_t cut : cuts) {
-        if (cut != Tap::kNoPath) ++withPath;
+    for (std::uint32_t i = begin; i < end; ++i) {
+        if (cuts[i] != Tap::kNoPath) ++withPath;
     }
     const std::size_t rootSize = shownRoot.size();
     // Sized once, then copied into: the lines are most of the report of a
     // document that shares its objects. The bytes between two cuts (the
     // rest of one line and the start of the next) are one copy.
-    again_.resize(lines.size() + withPath * rootSize);
-    char* const out = &again_[0];
+    const std::size_t held = againSize_;
+    const std::size_t needed = held + last - first + withPath * rootSize;
+    if (needed > againCapacity_) {
+        const std::size_t capacity =
+            needed > 2 * againCapacity_ ? needed : 2 * againCapacity_;
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        if (held > 0) std::memcpy(grown.get(), again_.get(), held);
+        again_ = std::move(grown);
+        againCapacity_ = capacity;
+    }
+    char* const out = again_.get() + held;
     std::size_t at = 0;
-    std::size_t copied = 0;  // bytes of `lines` copied so far
+    std::size_t copied = first;  // bytes of `lines` copied so far
     std::size_t rootsBefore = 0;
-    // Offsets of the lines kept in the tap are those in again_ plus this.
+    // The tap takes the bytes written at its end: a line's offset there
+    // is its offset in `lines` less `first`, plus this and the roots put
+    // in before it.
     const std::size_t tapBase = tap_ != nullptr ? tap_->bytes.size() : 0;
-    for (std::size_t i = 0; i < cuts.size(); ++i) {
+    for (std::uint32_t i = begin; i < end; ++i) {
         const std::uint32_t cut = cuts[i];
         if (tap_ != nullptr) {
-            const std::size_t shift = tapBase + rootsBefore * rootSize;
+            const std::size_t shift = tapBase + rootsBefore * rootSize - first;
             tap_->lineStarts.push_back(
                 static_cast<std::uint32_t>(shift + lineStarts[i]));
             tap_->pathStarts.push_back(
@@ -210,10 +226,15 @@ void TextReportWriter::PrintAgain(std::string_view lines,
         at += rootSize;
         ++rootsBefore;
     }
-    std::memcpy(out + at, lines.data() + copied, lines.size() - copied);
-    at += lines.size() - copied;
-    std::fwrite(again_.data(), 1, at, stdout);
-    if (tap_ != nullptr) tap_->bytes.append(again_, 0, at);
+    std::memcpy(out + at, lines.data() + copied, last - copied);
+    at += last - copied;
+    againSize_ = held + at;
+    if (tap_ != nullptr) tap_->bytes.append(out, at);
+}
+
+void TextReportWriter::FlushAgain() {
+    if (againSize_ > 0) std::fwrite(again_.get(), 1, againSize_, stdout);
+    againSize_ = 0;
 }
 
 void TextReportWriter::ObjectId(const char*, const char* path, double id,

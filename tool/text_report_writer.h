@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,15 +31,21 @@ public:
     // does not own it.
     void SetTap(Tap* tap) { tap_ = tap; }
 
-    // Lines kept earlier printed again under another path: `lines` as
+    // Lines kept earlier printed again under another path: of `lines` as
     // written, each beginning at its offset in `lineStarts`, with its
     // path's first part cut out at its offset in `cuts` (Tap::kNoPath for
-    // a line without a path) and `shownRoot` (the new first part, as a
-    // path shows) put in there. With a tap set, it keeps them too.
+    // a line without a path), the lines from `begin` up to `end` (indices
+    // of lineStarts), with `shownRoot` (the new first part, as a path
+    // shows) put in at the cuts. With a tap set, it keeps them too. They
+    // are held until FlushAgain: a record printed in runs, with the ones
+    // nested in it between them, is written at once.
     void PrintAgain(std::string_view lines,
                     const std::vector<std::uint32_t>& lineStarts,
                     const std::vector<std::uint32_t>& cuts,
+                    std::uint32_t begin, std::uint32_t end,
                     std::string_view shownRoot);
+    // Writes the lines PrintAgain holds.
+    void FlushAgain();
 
     void Banner(const char* toolVersion, const char* builtFor,
                 const char* legalNotice) override;
@@ -90,7 +97,11 @@ private:
     void Emit(std::size_t pathStart);
 
     std::string line_;  // the line being written, reused
-    std::string again_;  // lines printed again, reused
+    // Lines printed again and held until FlushAgain; grown by hand, since
+    // a string would fill every byte it grows by before they are copied.
+    std::unique_ptr<char[]> again_;
+    std::size_t againSize_ = 0;
+    std::size_t againCapacity_ = 0;
     Tap* tap_ = nullptr;
 };
 

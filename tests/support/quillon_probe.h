@@ -50,6 +50,7 @@ public:
     void SetAskEveryKey(bool every) { askEveryKey = every; }
     // Whether shared objects print their recorded lines again.
     void SetPrintAgain(bool again) { printAgain = again; }
+    void SetMostCopied(std::size_t bytes) { mostCopiedIntoRecord = bytes; }
     std::uint64_t Examined() const { return dumpExamined; }
     std::uint64_t PrintedAgain() const { return printedAgainCount; }
 

@@ -4,6 +4,7 @@
 // the document's decoding budget (which no output of a short run shows).
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -24,23 +25,24 @@ struct Outcome {
     std::vector<std::string> contentReads;  // PDF_pcos_get_stream calls
 };
 
-// One shared dictionary (object 7) under the four entries of the root
-// "r", holding what `shared` makes; dumped with the replay on or off.
-Outcome DumpShared(
-    const std::function<fakepdf::Object*(fakepdf::Document&)>& shared,
-    bool printAgain) {
+// How a record printed again inside a subtree being recorded goes into
+// that subtree's record: copied, named, or as a run decides by its size.
+constexpr std::size_t kAlwaysNamed = 0;
+constexpr std::size_t kAlwaysCopied = SIZE_MAX;
+constexpr std::size_t kAsARunDoes = 2048;
+
+// The root "r" that `root` makes, walked with the keys in `keys` and the
+// replay on or off.
+Outcome DumpRoot(
+    const std::function<fakepdf::Object*(fakepdf::Document&)>& root,
+    const std::vector<std::string>& keys, bool printAgain,
+    std::size_t mostCopied = kAsARunDoes) {
     fakepdf::Document document;
-    fakepdf::Object* object = shared(document);
-    object->id = 7;
-    std::vector<std::pair<std::string, fakepdf::Object*>> entries;
-    for (const char* key : {"A", "B", "C", "D"}) {
-        entries.emplace_back(key, document.Dict({{"S", object}}));
-    }
-    document.SetRoot("r", document.Dict(entries));
+    document.SetRoot("r", root(document));
     QuillonProbe quillon;
-    quillon.SetKeys(
-        {"A", "B", "C", "D", "S", "Data", "Short", "N", "Big", "In"});
+    quillon.SetKeys(keys);
     quillon.SetPrintAgain(printAgain);
+    quillon.SetMostCopied(mostCopied);
     Outcome outcome;
     outcome.lines = Dump(quillon, document, "r");
     outcome.examined = quillon.Examined();
@@ -48,6 +50,25 @@ Outcome DumpShared(
     outcome.lastKey = lastKey;
     outcome.contentReads = fakepdf::CallsOf("PDF_pcos_get_stream");
     return outcome;
+}
+
+// One shared dictionary (object 7) under the four entries of the root
+// "r", holding what `shared` makes.
+Outcome DumpShared(
+    const std::function<fakepdf::Object*(fakepdf::Document&)>& shared,
+    bool printAgain) {
+    return DumpRoot(
+        [&](fakepdf::Document& d) {
+            fakepdf::Object* object = shared(d);
+            object->id = 7;
+            std::vector<std::pair<std::string, fakepdf::Object*>> entries;
+            for (const char* key : {"A", "B", "C", "D"}) {
+                entries.emplace_back(key, d.Dict({{"S", object}}));
+            }
+            return d.Dict(entries);
+        },
+        {"A", "B", "C", "D", "S", "Data", "Short", "N", "Big", "In"},
+        printAgain);
 }
 
 TEST(DumpReplay, StreamsPrintAgainOnlyWhereReadingThemAgainChangesNothing) {
@@ -149,6 +170,210 @@ TEST(DumpReplay, ASubtreeTooLargeToRecordLeavesTheSmallOnesInsideItRecorded) {
     // Noted under A, recorded under B, printed again under C and D.
     EXPECT_EQ(again.printedAgain, 2u);
     EXPECT_EQ(walked.printedAgain, 0u);
+}
+
+// A shared dictionary (object 7) holding a shared object (object 8)
+// that was recorded before it, under the root "r": 8 under X and Y first,
+// then 7 under the four entries A to D. Object 7 is recorded under B with
+// 8 printed again inside it, and printed again under C and D with 8
+// inside it: its record names 8's, so 8's guards, bounds and lastKey must
+// hold at 8's own path under each new one.
+TEST(DumpReplay, ARecordPrintsTheRecordsNestedInItUnderTheirOwnPaths) {
+    using Make = std::function<fakepdf::Object*(fakepdf::Document&)>;
+    struct Case {
+        const char* name;
+        Make inner;  // object 8
+        // Object 7, holding object 8.
+        std::function<fakepdf::Object*(fakepdf::Document&, fakepdf::Object*)>
+            outer;
+    };
+    const std::string longData(100, 'x');  // past the dump limit of 32
+    const auto numbers = [](fakepdf::Document& d) {
+        return d.Dict({{"N", d.Number(1)}, {"M", d.Number(2)}});
+    };
+    const Case cases[] = {
+        // lastKey ends inside the nested record.
+        {"nested last", numbers,
+         [](fakepdf::Document& d, fakepdf::Object* inner) {
+             return d.Dict({{"N", d.Number(3)}, {"In", inner}});
+         }},
+        // An own entry after it.
+        {"nested first", numbers,
+         [](fakepdf::Document& d, fakepdf::Object* inner) {
+             return d.Dict({{"In", inner}, {"Z", d.Number(3)}});
+         }},
+        // Printed again twice in one record, and nested in a direct one.
+        {"nested twice", numbers,
+         [](fakepdf::Document& d, fakepdf::Object* inner) {
+             return d.Dict({{"In", inner},
+                            {"M", d.Dict({{"In", inner}})}});
+         }},
+        // Nothing below it examined: lastKey ends with its length.
+        {"nested stream last",
+         [&](fakepdf::Document& d) { return d.Stream(longData); },
+         [](fakepdf::Document& d, fakepdf::Object* inner) {
+             return d.Dict({{"N", d.Number(3)}, {"In", inner}});
+         }},
+        {"nested empty",
+         [](fakepdf::Document& d) { return d.Dict({}); },
+         [](fakepdf::Document& d, fakepdf::Object* inner) {
+             return d.Dict({{"N", d.Number(3)}, {"In", inner}});
+         }},
+        // Under C, object 8's own entry /C repeats a component of the
+        // path, which the guards keep out there alone: its record may
+        // not be printed again, nor 7's.
+        {"nested guards differ",
+         [](fakepdf::Document& d) {
+             return d.Dict({{"C", d.Dict({{"N", d.Number(1)}})}});
+         },
+         [](fakepdf::Document& d, fakepdf::Object* inner) {
+             return d.Dict({{"N", d.Number(3)}, {"In", inner}});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto root = [&](fakepdf::Document& d) {
+            fakepdf::Object* inner = c.inner(d);
+            inner->id = 8;
+            fakepdf::Object* outer = c.outer(d, inner);
+            outer->id = 7;
+            std::vector<std::pair<std::string, fakepdf::Object*>> entries = {
+                {"X", inner}, {"Y", inner}};
+            for (const char* key : {"A", "B", "C", "D"}) {
+                entries.emplace_back(key, d.Dict({{"S", outer}}));
+            }
+            return d.Dict(entries);
+        };
+        // N and M before In, Z after it: the walk takes the list's order.
+        const std::vector<std::string> keys = {"X", "Y", "A", "B", "C", "D",
+                                               "S", "N", "M", "In", "Z"};
+        const Outcome walked = DumpRoot(root, keys, false);
+        for (const std::size_t way : {kAlwaysNamed, kAlwaysCopied}) {
+            SCOPED_TRACE(way == kAlwaysNamed ? "named" : "copied");
+            const Outcome again = DumpRoot(root, keys, true, way);
+            EXPECT_EQ(again.lines, walked.lines);
+            EXPECT_EQ(again.examined, walked.examined);
+            EXPECT_EQ(again.lastKey, walked.lastKey);
+            EXPECT_EQ(again.contentReads, walked.contentReads);
+            EXPECT_GT(again.printedAgain, 0u);
+        }
+    }
+}
+
+// The same, with object 8 an array of 6,000 numbers printed again twice
+// inside 7: a record holds at most 20,000 lines and paths, which 8 fits
+// and two copies of it would not. Naming 8's record keeps 7's, so that 7
+// is printed again whole under C and D.
+TEST(DumpReplay, ARecordNamesTheRecordsNestedInItInsteadOfCopyingThem) {
+    const auto root = [](fakepdf::Document& d) {
+        std::vector<fakepdf::Object*> numbers;
+        for (int i = 0; i < 6000; ++i) numbers.push_back(d.Number(i));
+        fakepdf::Object* inner = d.Array(numbers);
+        inner->id = 8;
+        fakepdf::Object* outer = d.Dict({{"In", inner}, {"M", inner}});
+        outer->id = 7;
+        std::vector<std::pair<std::string, fakepdf::Object*>> entries = {
+            {"X", inner}, {"Y", inner}};
+        for (const char* key : {"A", "B", "C", "D"}) {
+            entries.emplace_back(key, d.Dict({{"S", outer}}));
+        }
+        return d.Dict(entries);
+    };
+    const std::vector<std::string> keys = {"X", "Y", "A",  "B",
+                                           "C", "D", "S", "In", "M"};
+    const Outcome walked = DumpRoot(root, keys, false);
+    const Outcome again = DumpRoot(root, keys, true);
+    EXPECT_TRUE(again.lines == walked.lines)
+        << FirstDifference(again.lines, walked.lines);
+    EXPECT_EQ(again.examined, walked.examined);
+    EXPECT_EQ(again.lastKey, walked.lastKey);
+    // 8 printed again under A and B (twice each), then 7 under C and D.
+    EXPECT_EQ(again.printedAgain, 6u);
+}
+
+// A nested array (object 8) was recorded under /Y, so its elements' last
+// components read "/Y[0]" in its record; inside 7 it lies under /In, where
+// they read "/In[0]". Its components cannot stand in 7's record, so 8 is
+// asked under its own path: under r/In[0]/S its element r/In[0]/S/In[0]
+// repeats a component of the path and is kept out, and neither 8 nor 7
+// may be printed again there.
+TEST(DumpReplay, ANestedRecordWhoseIndexesReadOtherwiseIsAskedUnderItsPath) {
+    const auto root = [](fakepdf::Document& d) {
+        fakepdf::Object* inner = d.Array({d.Dict({{"N", d.Number(1)}})});
+        inner->id = 8;
+        fakepdf::Object* outer = d.Dict({{"In", inner}});
+        outer->id = 7;
+        return d.Dict({{"X", inner},
+                       {"Y", inner},
+                       {"A", d.Dict({{"S", outer}})},
+                       {"B", d.Dict({{"S", outer}})},
+                       {"C", d.Dict({{"S", outer}})},
+                       {"In", d.Array({d.Dict({{"S", outer}})})}});
+    };
+    const std::vector<std::string> keys = {"X", "Y", "A",  "B",
+                                           "C", "S", "In", "N"};
+    const Outcome walked = DumpRoot(root, keys, false);
+    // The element kept out under r/In[0]/S shows in the walk.
+    EXPECT_EQ(walked.lines.find("r/In[0]/S/In[0]/N"), std::string::npos);
+    EXPECT_NE(walked.lines.find("r/C/S/In[0]/N"), std::string::npos);
+    for (const std::size_t way : {kAlwaysNamed, kAlwaysCopied}) {
+        SCOPED_TRACE(way == kAlwaysNamed ? "named" : "copied");
+        const Outcome again = DumpRoot(root, keys, true, way);
+        EXPECT_EQ(again.lines, walked.lines);
+        EXPECT_EQ(again.examined, walked.examined);
+        EXPECT_EQ(again.lastKey, walked.lastKey);
+        // 8 under A and B, 7 under C.
+        EXPECT_EQ(again.printedAgain, 3u);
+    }
+}
+
+// A form field is recorded the first time it is met, under
+// /Root/AcroForm/Fields, and printed again the next time, as a widget of
+// its page's /Annots; an element of any other array is only noted then,
+// and recorded the second time.
+TEST(DumpReplay, AFormFieldIsRecordedTheFirstTimeItIsMet) {
+    struct Case {
+        const char* array;  // under /Root/AcroForm
+        std::uint64_t printedAgain;
+    };
+    const Case cases[] = {{"Fields", 2}, {"Other", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.array);
+        fakepdf::Document document;
+        const auto widget = [&](double value) {
+            return document.Dict(
+                {{"N", document.Number(value)},
+                 {"M", document.Dict({{"N", document.Number(value + 1)}})}});
+        };
+        fakepdf::Object* first = widget(1);
+        first->id = 7;
+        fakepdf::Object* second = widget(3);
+        second->id = 8;
+        document.SetRoot(
+            "/Root",
+            document.Dict(
+                {{"AcroForm",
+                  document.Dict({{c.array, document.Array({first, second})}})},
+                 {"Q", document.Dict({{"Annots",
+                                       document.Array({first, second})}})}}));
+        const auto dump = [&](bool printAgain) {
+            QuillonProbe quillon;
+            quillon.SetKeys({"AcroForm", c.array, "Q", "Annots", "N", "M"});
+            quillon.SetPrintAgain(printAgain);
+            Outcome outcome;
+            outcome.lines = Dump(quillon, document, "/Root");
+            outcome.examined = quillon.Examined();
+            outcome.printedAgain = quillon.PrintedAgain();
+            outcome.lastKey = lastKey;
+            return outcome;
+        };
+        const Outcome walked = dump(false);
+        const Outcome again = dump(true);
+        EXPECT_EQ(again.lines, walked.lines);
+        EXPECT_EQ(again.examined, walked.examined);
+        EXPECT_EQ(again.lastKey, walked.lastKey);
+        EXPECT_EQ(again.printedAgain, c.printedAgain);
+    }
 }
 
 }  // namespace

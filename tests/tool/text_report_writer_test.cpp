@@ -20,6 +20,9 @@ struct RecordedLine {
     std::size_t cut;
 };
 
+// Every run of lines of each record, from `begin` up to `end`: a record
+// that names the records printed again inside it prints its own lines in
+// such runs, with the nested ones' lines between them.
 TEST(TextReportWriterPrintAgain, WritesTheLinesAndTapsEachLineAndPath) {
     const std::size_t kNone = std::string::npos;
     const std::vector<std::vector<RecordedLine>> records = {
@@ -38,8 +41,8 @@ TEST(TextReportWriterPrintAgain, WritesTheLinesAndTapsEachLineAndPath) {
                 std::string lines;
                 std::vector<std::uint32_t> starts;
                 std::vector<std::uint32_t> cuts;
-                std::string expected;
-                std::vector<std::size_t> expectedPaths;
+                // Each line as printed under `root`.
+                std::vector<std::string> shown;
                 for (const RecordedLine& line : record) {
                     starts.push_back(static_cast<std::uint32_t>(lines.size()));
                     cuts.push_back(line.cut == kNone
@@ -47,47 +50,58 @@ TEST(TextReportWriterPrintAgain, WritesTheLinesAndTapsEachLineAndPath) {
                                        : static_cast<std::uint32_t>(
                                              lines.size() + line.cut));
                     lines += line.text;
-                    if (line.cut == kNone) {
-                        expected += line.text;
-                        expectedPaths.push_back(kNone);
-                    } else {
-                        expectedPaths.push_back(before.size() +
-                                                expected.size() + line.cut);
-                        expected += line.text.substr(0, line.cut) + root +
-                                    line.text.substr(line.cut);
-                    }
+                    shown.push_back(line.cut == kNone
+                                        ? line.text
+                                        : line.text.substr(0, line.cut) +
+                                              root + line.text.substr(line.cut));
                 }
-                TextReportWriter writer;
-                Tap tap;
-                tap.bytes = before;
-                writer.SetTap(&tap);
-                testing::internal::CaptureStdout();
-                writer.PrintAgain(lines, starts, cuts, root);
-                const std::string written =
-                    testing::internal::GetCapturedStdout();
-                writer.SetTap(nullptr);
-                const std::string where = root + " | " + lines;
-                EXPECT_EQ(written, expected) << where;
-                EXPECT_EQ(tap.bytes, before + expected) << where;
-                ASSERT_EQ(tap.lineStarts.size(), record.size()) << where;
-                ASSERT_EQ(tap.pathStarts.size(), record.size()) << where;
-                std::size_t lineStart = before.size();
-                for (std::size_t i = 0; i < record.size(); ++i) {
-                    EXPECT_EQ(tap.lineStarts[i], lineStart) << where << i;
-                    if (expectedPaths[i] == kNone) {
-                        EXPECT_EQ(tap.pathStarts[i], Tap::kNoPath) << where;
-                    } else {
-                        EXPECT_EQ(tap.pathStarts[i], expectedPaths[i])
-                            << where << i;
-                        EXPECT_EQ(tap.bytes.compare(tap.pathStarts[i],
-                                                    root.size(), root),
-                                  0)
-                            << where << i;
+                const auto count = static_cast<std::uint32_t>(record.size());
+                for (std::uint32_t begin = 0; begin <= count; ++begin) {
+                    for (std::uint32_t end = begin; end <= count; ++end) {
+                        std::string expected;
+                        std::vector<std::size_t> expectedStarts;
+                        for (std::uint32_t i = begin; i < end; ++i) {
+                            expectedStarts.push_back(before.size() +
+                                                     expected.size());
+                            expected += shown[i];
+                        }
+                        TextReportWriter writer;
+                        Tap tap;
+                        tap.bytes = before;
+                        writer.SetTap(&tap);
+                        testing::internal::CaptureStdout();
+                        writer.PrintAgain(lines, starts, cuts, begin, end,
+                                          root);
+                        writer.FlushAgain();
+                        const std::string written =
+                            testing::internal::GetCapturedStdout();
+                        writer.SetTap(nullptr);
+                        const std::string where = root + " | " + lines +
+                                                  " | " +
+                                                  std::to_string(begin) +
+                                                  " to " + std::to_string(end);
+                        EXPECT_EQ(written, expected) << where;
+                        EXPECT_EQ(tap.bytes, before + expected) << where;
+                        ASSERT_EQ(tap.lineStarts.size(), end - begin) << where;
+                        ASSERT_EQ(tap.pathStarts.size(), end - begin) << where;
+                        for (std::uint32_t i = begin; i < end; ++i) {
+                            const std::size_t k = i - begin;
+                            EXPECT_EQ(tap.lineStarts[k], expectedStarts[k])
+                                << where << " line " << i;
+                            if (record[i].cut == kNone) {
+                                EXPECT_EQ(tap.pathStarts[k], Tap::kNoPath)
+                                    << where;
+                                continue;
+                            }
+                            EXPECT_EQ(tap.pathStarts[k],
+                                      expectedStarts[k] + record[i].cut)
+                                << where << " line " << i;
+                            EXPECT_EQ(tap.bytes.compare(tap.pathStarts[k],
+                                                        root.size(), root),
+                                      0)
+                                << where << " line " << i;
+                        }
                     }
-                    const std::size_t length =
-                        record[i].text.size() +
-                        (record[i].cut == kNone ? 0 : root.size());
-                    lineStart += length;
                 }
             }
         }
