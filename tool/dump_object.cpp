@@ -29,8 +29,8 @@
 //
 // A shared object (an indirect dictionary, array or stream: the resources
 // of many pages, a page many destinations name, a form used on every
-// page) is walked whole the first two times (a form field only the
-// first time); the second walk records its lines, and from then on they
+// page) is walked whole the first two times (a form field's appearance
+// stream only the first time); the second walk records its lines, and from then on they
 // are printed again under the new path instead of asking the document
 // again, where every decision of the walk comes out the same there: the
 // guards keep out the same paths, every path fits the work buffer and the
@@ -173,17 +173,35 @@ std::uint32_t PendingLinks(std::string_view path) {
     return bits;
 }
 
-// An element of the document's form fields: "/Root/AcroForm/Fields[i]".
-bool IsFormField(std::string_view path) {
+// An appearance stream of a form field: below "/Root/AcroForm/Fields[i]/AP/".
+bool IsFieldAppearance(std::string_view path) {
     constexpr std::string_view kFields = "/Root/AcroForm/Fields[";
-    if (path.size() <= kFields.size() + 1 ||
-        path.compare(0, kFields.size(), kFields) != 0 || path.back() != ']') {
-        return false;
+    constexpr std::string_view kAppearance = "]/AP/";
+    if (path.compare(0, kFields.size(), kFields) != 0) return false;
+    std::size_t at = kFields.size();
+    while (at < path.size() && path[at] >= '0' && path[at] <= '9') ++at;
+    return at > kFields.size() &&
+           path.compare(at, kAppearance.size(), kAppearance) == 0;
+}
+
+// An element of a collection whose elements are the document's objects
+// themselves, with no entry of the library's own: "templates[i]" and the
+// like.
+bool IsCollectedObject(std::string_view path) {
+    constexpr std::string_view kCollections[] = {
+        "templates[", "images[", "extgstates[", "patterns[", "shadings["};
+    for (const std::string_view collection : kCollections) {
+        if (path.size() <= collection.size() + 1 ||
+            path.compare(0, collection.size(), collection) != 0 ||
+            path.back() != ']') {
+            continue;
+        }
+        for (std::size_t i = collection.size(); i + 1 < path.size(); ++i) {
+            if (path[i] < '0' || path[i] > '9') return false;
+        }
+        return true;
     }
-    for (std::size_t i = kFields.size(); i + 1 < path.size(); ++i) {
-        if (path[i] < '0' || path[i] > '9') return false;
-    }
-    return true;
+    return false;
 }
 
 bool EndsWithIndex(std::string_view path) {
@@ -343,9 +361,9 @@ private:
 // The lines a walk printed below shared objects, to print them again when
 // the walk reaches the same object under another path. A subtree is
 // recorded the second time the walk reaches its object and printed from
-// the record from the third time on; an element of the form fields is
-// recorded the first time, since a field that is its own widget is met
-// again in its page's /Annots. A record printed again inside a subtree
+// the record from the third time on; a form field's appearance stream is
+// recorded the first time, since it is met again among the templates and
+// under its widget's page. A record printed again inside a subtree
 // being recorded is copied into its record, or, past a few kilobytes,
 // named there, and printed from its own record each time the one that
 // names it is. Only the text report's lines are
@@ -791,10 +809,9 @@ private:
     std::size_t KeptFor(const Active& a) const {
         return a.ahead ? keptAhead_ : kept;
     }
-    // Twice the room of the others: each record made ahead serves one
-    // later meeting, and a document of forms holds hundreds of fields (a
-    // widget's record takes about 5 KB: the 436 fields of `animate.pdf`
-    // do not all fit in 2 MB).
+    // Twice the room of the others: a document of forms holds hundreds
+    // of appearance streams, each recorded ahead of two more meetings
+    // (those of `animate.pdf` take 3.5 MB, beside 1.1 MB of others).
     std::size_t AheadBound() const { return 2 * keptBound_; }
     std::size_t BoundFor(const Active& a) const {
         return a.ahead ? AheadBound() : keptBound_;
@@ -1387,10 +1404,12 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
     WalkRecords& records = *walkRecords;
     if (!records.TextReport()) return false;
     const std::string_view pathView(path);
-    // The object must be reached through a key below a root: a root of the
-    // library's own (a page, a font of the fonts section) shows an object
-    // with entries of its own, and nothing below a root does.
-    if (pathView.find('/', 1) == std::string_view::npos ||
+    // The object must be reached through a key below a root, or be an
+    // element of a collection of the document's own objects: a root of
+    // the library's own (a page, a font of the fonts section) shows an
+    // object with entries of its own, and nothing below a root does.
+    if ((pathView.find('/', 1) == std::string_view::npos &&
+          !IsCollectedObject(pathView)) ||
         pathView.size() + 7 >= kWorkBufferSize) {
         return false;
     }
@@ -1402,22 +1421,25 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
         return false;
     }
     if (!(id >= 0) || id >= WalkRecords::kMostObjects) return false;
-    // A dictionary or array at an index does not walk its elements.
+    // A dictionary or array at an index does not walk its elements; a
+    // stream walks alike anywhere.
+    const bool stream = type == PDF_TYPE_STREAM || type == PDF_TYPE_FSTREAM;
     const std::uint64_t key = static_cast<std::uint64_t>(id) << 5 |
                               static_cast<std::uint64_t>(type & 0xF) << 1 |
-                              (EndsWithIndex(pathView) ? 1u : 0u);
+                              (!stream && EndsWithIndex(pathView) ? 1u : 0u);
 
     const auto found = records.records.find(key);
     if (found == records.records.end()) {
         // The first time only notes the object; the second records it; a
         // subtree that could not be recorded is not tried again. A form
-        // field is recorded the first time: one that is its own widget is
-        // met again in its page's /Annots.
+        // field's appearance stream is recorded the first time: it is met
+        // again among the templates and under its widget's page.
         const std::size_t number = static_cast<std::size_t>(id);
         if (number >= records.seen.size()) records.seen.resize(number + 1);
         std::uint8_t& visits = records.seen[number];
         const bool ahead =
-            visits == 0 && IsFormField(pathView) && records.RoomAhead();
+            visits == 0 && stream && IsFieldAppearance(pathView) &&
+            records.RoomAhead();
         if (visits != 1 && !ahead) {
             if (visits == 0) visits = 1;
             return false;

@@ -327,41 +327,85 @@ TEST(DumpReplay, ANestedRecordWhoseIndexesReadOtherwiseIsAskedUnderItsPath) {
     }
 }
 
-// A form field is recorded the first time it is met, under
-// /Root/AcroForm/Fields, and printed again the next time, as a widget of
-// its page's /Annots; an element of any other array is only noted then,
-// and recorded the second time.
-TEST(DumpReplay, AFormFieldIsRecordedTheFirstTimeItIsMet) {
+// A form field's appearance stream is recorded the first time it is met,
+// under /Root/AcroForm/Fields, and printed again the next time, under its
+// widget among its page's /Annots; anything else is only noted the first
+// time: a stream under another array, a dictionary under the field's /AP.
+TEST(DumpReplay, AFieldsAppearanceStreamIsRecordedTheFirstTimeItIsMet) {
     struct Case {
         const char* array;  // under /Root/AcroForm
+        bool stream;        // the appearance is a stream
         std::uint64_t printedAgain;
     };
-    const Case cases[] = {{"Fields", 2}, {"Other", 0}};
+    const Case cases[] = {
+        {"Fields", true, 1}, {"Other", true, 0}, {"Fields", false, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.array);
+        SCOPED_TRACE(std::string(c.array) + (c.stream ? " stream" : " dict"));
         fakepdf::Document document;
-        const auto widget = [&](double value) {
-            return document.Dict(
-                {{"N", document.Number(value)},
-                 {"M", document.Dict({{"N", document.Number(value + 1)}})}});
-        };
-        fakepdf::Object* first = widget(1);
-        first->id = 7;
-        fakepdf::Object* second = widget(3);
-        second->id = 8;
+        const fakepdf::Entries entries = {
+            {"M", document.Dict({{"N", document.Number(2)}})}};
+        fakepdf::Object* appearance =
+            c.stream ? document.Stream(std::string(100, 'x'), entries)
+                     : document.Dict(entries);
+        appearance->id = 9;
+        fakepdf::Object* widget = document.Dict(
+            {{"AP", document.Dict({{"N", appearance}})}});
         document.SetRoot(
             "/Root",
             document.Dict(
                 {{"AcroForm",
-                  document.Dict({{c.array, document.Array({first, second})}})},
+                  document.Dict({{c.array, document.Array({widget})}})},
                  {"Q", document.Dict({{"Annots",
-                                       document.Array({first, second})}})}}));
+                                       document.Array({widget})}})}}));
         const auto dump = [&](bool printAgain) {
             QuillonProbe quillon;
-            quillon.SetKeys({"AcroForm", c.array, "Q", "Annots", "N", "M"});
+            quillon.SetKeys(
+                {"AcroForm", c.array, "Q", "Annots", "AP", "N", "M"});
             quillon.SetPrintAgain(printAgain);
             Outcome outcome;
             outcome.lines = Dump(quillon, document, "/Root");
+            outcome.examined = quillon.Examined();
+            outcome.printedAgain = quillon.PrintedAgain();
+            outcome.lastKey = lastKey;
+            return outcome;
+        };
+        const Outcome walked = dump(false);
+        const Outcome again = dump(true);
+        EXPECT_EQ(again.lines, walked.lines);
+        EXPECT_EQ(again.examined, walked.examined);
+        EXPECT_EQ(again.lastKey, walked.lastKey);
+        EXPECT_EQ(again.printedAgain, c.printedAgain);
+    }
+}
+
+// An element of a collection of the document's own objects ("templates[i]")
+// is the object itself, printed again there from the record made under a
+// key (a stream walks alike at an index); an element of a collection of
+// the library's own ("fonts[i]", which shows entries of its own in a real
+// document) is walked each time.
+TEST(DumpReplay, AnObjectIsPrintedAgainAsAnElementOfTheTemplates) {
+    struct Case {
+        const char* collection;
+        std::uint64_t printedAgain;
+    };
+    const Case cases[] = {{"templates", 1}, {"images", 1}, {"fonts", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.collection);
+        fakepdf::Document document;
+        fakepdf::Object* form = document.Stream(
+            std::string(100, 'x'),
+            {{"M", document.Dict({{"N", document.Number(2)}})}});
+        form->id = 9;
+        document.SetRoot("r", document.Dict({{"A", document.Dict({{"S", form}})},
+                                             {"B", document.Dict({{"S", form}})}}));
+        document.SetRoot(c.collection, document.Array({form}));
+        const auto dump = [&](bool printAgain) {
+            QuillonProbe quillon;
+            quillon.SetKeys({"A", "B", "S", "M", "N"});
+            quillon.SetPrintAgain(printAgain);
+            Outcome outcome;
+            outcome.lines = Dump(quillon, document, "r");
+            outcome.lines += Dump(quillon, document, c.collection);
             outcome.examined = quillon.Examined();
             outcome.printedAgain = quillon.PrintedAgain();
             outcome.lastKey = lastKey;

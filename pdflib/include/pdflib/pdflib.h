@@ -27,7 +27,10 @@
  * - the document-wide collections, arrays of what every page uses, each
  *   object once: `fonts`, `images`, `templates`, `colorspaces`,
  *   `extgstates`, `patterns`, `shadings`, `properties`, `articles`,
- *   `bookmarks`, and the dictionary `names` of the name trees.
+ *   `bookmarks`, and the dictionary `names` of the name trees. An element
+ *   of `images`, `templates`, `extgstates`, `patterns` or `shadings` is
+ *   the document's object itself, with no key of the library's own: what
+ *   lies below `templates[i]` is what lies below that form anywhere else.
  *
  * `type:` asks for the type code (@ref PDF_TYPE_NOTHING when nothing is
  * there), `length:` for the number of elements of an array or entries of a
