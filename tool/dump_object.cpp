@@ -30,13 +30,13 @@
 // A shared object (an indirect dictionary, array or stream: the resources
 // of many pages, a page many destinations name, a form used on every
 // page) is walked whole the first two times (a form field's appearance
-// stream only the first time); the second walk records its lines, and from then on they
-// are printed again under the new path instead of asking the document
-// again, where every decision of the walk comes out the same there: the
-// guards keep out the same paths, every path fits the work buffer and the
-// nesting bound, the budget counts each line and holds them all, and
-// every stream below reads alike. Elsewhere the object is walked as
-// before (see WalkRecords).
+// stream only the first time); the second walk records its lines, and
+// from then on they are printed again under the new path instead of
+// asking the document again, where every decision of the walk comes out
+// the same there: the guards keep out the same paths, every path fits the
+// work buffer and the nesting bound, the budget counts each line and
+// holds them all, and every stream below reads alike. Elsewhere the
+// object is walked as before (see WalkRecords).
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -974,7 +974,8 @@ const WalkRecords::Step* WalkRecords::LastExamined(const Record& record,
     path.assign(root);
     const Record* at = &record;
     for (;;) {
-        const Step& last = at->steps[static_cast<std::size_t>(at->lastExamined)];
+        const Step& last =
+            at->steps[static_cast<std::size_t>(at->lastExamined)];
         path.append(at->pool.data() + last.path, last.pathLength);
         // A record printed again at that step ends lastKey when it
         // examined something itself.
@@ -1409,7 +1410,7 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
     // the library's own (a page, a font of the fonts section) shows an
     // object with entries of its own, and nothing below a root does.
     if ((pathView.find('/', 1) == std::string_view::npos &&
-          !IsCollectedObject(pathView)) ||
+         !IsCollectedObject(pathView)) ||
         pathView.size() + 7 >= kWorkBufferSize) {
         return false;
     }

@@ -396,8 +396,9 @@ TEST(DumpReplay, AnObjectIsPrintedAgainAsAnElementOfTheTemplates) {
             std::string(100, 'x'),
             {{"M", document.Dict({{"N", document.Number(2)}})}});
         form->id = 9;
-        document.SetRoot("r", document.Dict({{"A", document.Dict({{"S", form}})},
-                                             {"B", document.Dict({{"S", form}})}}));
+        document.SetRoot("r",
+                         document.Dict({{"A", document.Dict({{"S", form}})},
+                                        {"B", document.Dict({{"S", form}})}}));
         document.SetRoot(c.collection, document.Array({form}));
         const auto dump = [&](bool printAgain) {
             QuillonProbe quillon;

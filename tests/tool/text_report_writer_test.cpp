@@ -50,10 +50,11 @@ TEST(TextReportWriterPrintAgain, WritesTheLinesAndTapsEachLineAndPath) {
                                        : static_cast<std::uint32_t>(
                                              lines.size() + line.cut));
                     lines += line.text;
-                    shown.push_back(line.cut == kNone
-                                        ? line.text
-                                        : line.text.substr(0, line.cut) +
-                                              root + line.text.substr(line.cut));
+                    shown.push_back(
+                        line.cut == kNone
+                            ? line.text
+                            : line.text.substr(0, line.cut) + root +
+                                  line.text.substr(line.cut));
                 }
                 const auto count = static_cast<std::uint32_t>(record.size());
                 for (std::uint32_t begin = 0; begin <= count; ++begin) {
