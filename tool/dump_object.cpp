@@ -173,15 +173,20 @@ std::uint32_t PendingLinks(std::string_view path) {
     return bits;
 }
 
+// Where the digits from `at` on end in `path`.
+std::size_t EndOfDigits(std::string_view path, std::size_t at) {
+    while (at < path.size() && path[at] >= '0' && path[at] <= '9') ++at;
+    return at;
+}
+
 // An appearance stream of a form field: below "/Root/AcroForm/Fields[i]/AP/".
 bool IsFieldAppearance(std::string_view path) {
     constexpr std::string_view kFields = "/Root/AcroForm/Fields[";
     constexpr std::string_view kAppearance = "]/AP/";
     if (path.compare(0, kFields.size(), kFields) != 0) return false;
-    std::size_t at = kFields.size();
-    while (at < path.size() && path[at] >= '0' && path[at] <= '9') ++at;
-    return at > kFields.size() &&
-           path.compare(at, kAppearance.size(), kAppearance) == 0;
+    const std::size_t end = EndOfDigits(path, kFields.size());
+    return end > kFields.size() &&
+           path.compare(end, kAppearance.size(), kAppearance) == 0;
 }
 
 // An element of a collection whose elements are the document's objects
@@ -191,15 +196,10 @@ bool IsCollectedObject(std::string_view path) {
     constexpr std::string_view kCollections[] = {
         "templates[", "images[", "extgstates[", "patterns[", "shadings["};
     for (const std::string_view collection : kCollections) {
-        if (path.size() <= collection.size() + 1 ||
-            path.compare(0, collection.size(), collection) != 0 ||
-            path.back() != ']') {
-            continue;
-        }
-        for (std::size_t i = collection.size(); i + 1 < path.size(); ++i) {
-            if (path[i] < '0' || path[i] > '9') return false;
-        }
-        return true;
+        if (path.compare(0, collection.size(), collection) != 0) continue;
+        const std::size_t end = EndOfDigits(path, collection.size());
+        return end > collection.size() && end + 1 == path.size() &&
+               path[end] == ']';
     }
     return false;
 }

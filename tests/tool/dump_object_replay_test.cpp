@@ -31,25 +31,39 @@ constexpr std::size_t kAlwaysNamed = 0;
 constexpr std::size_t kAlwaysCopied = SIZE_MAX;
 constexpr std::size_t kAsARunDoes = 2048;
 
-// The root "r" that `root` makes, walked with the keys in `keys` and the
-// replay on or off.
+// The roots of `document` named in `roots`, walked one after another in
+// one run, with the keys in `keys` and the replay on or off.
+Outcome DumpRoots(fakepdf::Document& document,
+                  const std::vector<std::string>& roots,
+                  const std::vector<std::string>& keys, bool printAgain,
+                  std::size_t mostCopied = kAsARunDoes) {
+    QuillonProbe quillon;
+    quillon.SetKeys(keys);
+    quillon.SetPrintAgain(printAgain);
+    quillon.SetMostCopied(mostCopied);
+    Outcome outcome;
+    for (const std::string& root : roots) {
+        outcome.lines += Dump(quillon, document, root);
+        // Each walk opens the document anew, which forgets the calls.
+        const std::vector<std::string> reads =
+            fakepdf::CallsOf("PDF_pcos_get_stream");
+        outcome.contentReads.insert(outcome.contentReads.end(), reads.begin(),
+                                    reads.end());
+    }
+    outcome.examined = quillon.Examined();
+    outcome.printedAgain = quillon.PrintedAgain();
+    outcome.lastKey = lastKey;
+    return outcome;
+}
+
+// The root "r" that `root` makes, walked as DumpRoots walks it.
 Outcome DumpRoot(
     const std::function<fakepdf::Object*(fakepdf::Document&)>& root,
     const std::vector<std::string>& keys, bool printAgain,
     std::size_t mostCopied = kAsARunDoes) {
     fakepdf::Document document;
     document.SetRoot("r", root(document));
-    QuillonProbe quillon;
-    quillon.SetKeys(keys);
-    quillon.SetPrintAgain(printAgain);
-    quillon.SetMostCopied(mostCopied);
-    Outcome outcome;
-    outcome.lines = Dump(quillon, document, "r");
-    outcome.examined = quillon.Examined();
-    outcome.printedAgain = quillon.PrintedAgain();
-    outcome.lastKey = lastKey;
-    outcome.contentReads = fakepdf::CallsOf("PDF_pcos_get_stream");
-    return outcome;
+    return DumpRoots(document, {"r"}, keys, printAgain, mostCopied);
 }
 
 // One shared dictionary (object 7) under the four entries of the root
@@ -357,20 +371,11 @@ TEST(DumpReplay, AFieldsAppearanceStreamIsRecordedTheFirstTimeItIsMet) {
                   document.Dict({{c.array, document.Array({widget})}})},
                  {"Q", document.Dict({{"Annots",
                                        document.Array({widget})}})}}));
-        const auto dump = [&](bool printAgain) {
-            QuillonProbe quillon;
-            quillon.SetKeys(
-                {"AcroForm", c.array, "Q", "Annots", "AP", "N", "M"});
-            quillon.SetPrintAgain(printAgain);
-            Outcome outcome;
-            outcome.lines = Dump(quillon, document, "/Root");
-            outcome.examined = quillon.Examined();
-            outcome.printedAgain = quillon.PrintedAgain();
-            outcome.lastKey = lastKey;
-            return outcome;
-        };
-        const Outcome walked = dump(false);
-        const Outcome again = dump(true);
+        const std::vector<std::string> keys = {"AcroForm", c.array, "Q",
+                                               "Annots",   "AP",    "N",
+                                               "M"};
+        const Outcome walked = DumpRoots(document, {"/Root"}, keys, false);
+        const Outcome again = DumpRoots(document, {"/Root"}, keys, true);
         EXPECT_EQ(again.lines, walked.lines);
         EXPECT_EQ(again.examined, walked.examined);
         EXPECT_EQ(again.lastKey, walked.lastKey);
@@ -400,20 +405,10 @@ TEST(DumpReplay, AnObjectIsPrintedAgainAsAnElementOfTheTemplates) {
                          document.Dict({{"A", document.Dict({{"S", form}})},
                                         {"B", document.Dict({{"S", form}})}}));
         document.SetRoot(c.collection, document.Array({form}));
-        const auto dump = [&](bool printAgain) {
-            QuillonProbe quillon;
-            quillon.SetKeys({"A", "B", "S", "M", "N"});
-            quillon.SetPrintAgain(printAgain);
-            Outcome outcome;
-            outcome.lines = Dump(quillon, document, "r");
-            outcome.lines += Dump(quillon, document, c.collection);
-            outcome.examined = quillon.Examined();
-            outcome.printedAgain = quillon.PrintedAgain();
-            outcome.lastKey = lastKey;
-            return outcome;
-        };
-        const Outcome walked = dump(false);
-        const Outcome again = dump(true);
+        const std::vector<std::string> roots = {"r", c.collection};
+        const std::vector<std::string> keys = {"A", "B", "S", "M", "N"};
+        const Outcome walked = DumpRoots(document, roots, keys, false);
+        const Outcome again = DumpRoots(document, roots, keys, true);
         EXPECT_EQ(again.lines, walked.lines);
         EXPECT_EQ(again.examined, walked.examined);
         EXPECT_EQ(again.lastKey, walked.lastKey);
