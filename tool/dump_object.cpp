@@ -189,6 +189,14 @@ bool IsFieldAppearance(std::string_view path) {
            path.compare(end, kAppearance.size(), kAppearance) == 0;
 }
 
+// A form field at the top of the form: "/Root/AcroForm/Fields[i]".
+bool IsFormField(std::string_view path) {
+    constexpr std::string_view kFields = "/Root/AcroForm/Fields[";
+    if (path.compare(0, kFields.size(), kFields) != 0) return false;
+    const std::size_t end = EndOfDigits(path, kFields.size());
+    return end > kFields.size() && end + 1 == path.size() && path[end] == ']';
+}
+
 // An element of a collection whose elements are the document's objects
 // themselves, with no entry of the library's own: "templates[i]" and the
 // like.
@@ -636,10 +644,13 @@ public:
         Active a = std::move(active.back());
         active.pop_back();
         if (!a.failed) {
-            if (complete && a.warnings == warnings) {
-                Store(a, workBufferSize, maxDepth);
-            }
+            const Record* stored = complete && a.warnings == warnings
+                                       ? Store(a, workBufferSize, maxDepth)
+                                       : nullptr;
             if (--live_ == 0) text_->SetTap(nullptr);
+            if (stored != nullptr && live_ > 0) {
+                NameInRecordAround(a, *stored);
+            }
         }
         if (active.empty()) {
             text_->SetTap(nullptr);
@@ -773,8 +784,14 @@ private:
     static void Hits(const Record& record, const RootParts& root,
                      std::vector<std::uint32_t>& hits);
 
-    void Store(const Active& a, std::size_t workBufferSize,
-               std::uint32_t maxDepth);
+    // Keeps the record of `a`; the record kept, or null when it is not.
+    const Record* Store(const Active& a, std::size_t workBufferSize,
+                        std::uint32_t maxDepth);
+    // `record`, just kept for `a`, was walked inside a subtree still being
+    // recorded: past mostCopied_, that subtree names it as if it had been
+    // printed again there (AddNested) instead of holding its lines and
+    // steps, which go from the log and the tap.
+    void NameInRecordAround(const Active& a, const Record& record);
 
     // Whether the record's components (its own steps' and the merged
     // ones of the records nested in it) meet `root` as they met the path
@@ -1016,8 +1033,9 @@ bool WalkRecords::StepsAgree(const Record& record, std::string_view root) {
     return true;
 }
 
-void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
-                        std::uint32_t maxDepth) {
+const WalkRecords::Record* WalkRecords::Store(const Active& a,
+                                             std::size_t workBufferSize,
+                                             std::uint32_t maxDepth) {
     const std::size_t rootLength = a.root.size();
     const std::size_t stepCount = log.size() - a.firstStep;
     const std::size_t lineCount = tap.lineStarts.size() - a.firstTapLine;
@@ -1030,7 +1048,7 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
                               (lineBytes > cutAtMost ? lineBytes - cutAtMost : 0);
     if (stepCount + lineCount > kMaxRecordLines ||
         KeptFor(a) + least > BoundFor(a)) {
-        return;
+        return nullptr;
     }
     Record record;
     record.stream = a.stream;
@@ -1045,7 +1063,7 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
         if (step.pathLength <= rootLength ||
             std::memcmp(path, a.root.data(), rootLength) != 0 ||
             (path[rootLength] != '/' && path[rootLength] != '[')) {
-            return;
+            return nullptr;
         }
         Step copy = step;
         const std::size_t relative = step.pathLength - rootLength;
@@ -1055,7 +1073,9 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
         if (relative > record.longest) record.longest = relative;
         if (!step.refused) {
             ++record.examined;
-            if (step.depth >= maxDepth || step.depth < a.rootDepth) return;
+            if (step.depth >= maxDepth || step.depth < a.rootDepth) {
+                return nullptr;
+            }
             const std::uint32_t depth = step.depth - a.rootDepth;
             if (depth > record.deepest) record.deepest = depth;
             copy.depth = static_cast<std::uint16_t>(depth);
@@ -1069,19 +1089,22 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
     record.nested.reserve(marks.size() - a.firstMark);
     for (std::size_t m = a.firstMark; m < marks.size(); ++m) {
         const Mark& mark = marks[m];
-        if (mark.step < a.firstStep || mark.tapLine < a.firstTapLine) return;
+        if (mark.step < a.firstStep || mark.tapLine < a.firstTapLine) {
+            return nullptr;
+        }
         Record::Nested nested;
         nested.record = mark.record;
         nested.step = static_cast<std::uint32_t>(mark.step - a.firstStep);
         nested.line = static_cast<std::uint32_t>(mark.tapLine - a.firstTapLine);
         const Step& at = record.steps[nested.step];
-        if (at.refused) return;  // only an examined object is printed again
+        // Only an examined object is printed again.
+        if (at.refused) return nullptr;
         record.examined += mark.record->examined;
         record.longest =
             std::max<std::size_t>(record.longest,
                                   at.pathLength + mark.record->longest);
         const std::uint32_t deepest = at.depth + mark.record->deepest;
-        if (a.rootDepth + deepest >= maxDepth) return;
+        if (a.rootDepth + deepest >= maxDepth) return nullptr;
         if (deepest > record.deepest) record.deepest = deepest;
         if (static_cast<std::ptrdiff_t>(nested.step) == record.lastExamined) {
             record.lastNested =
@@ -1090,7 +1113,7 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
         record.nested.push_back(nested);
     }
     // The id lines ("pcosid:" and the path) must have fitted.
-    if (rootLength + record.longest + 7 >= workBufferSize) return;
+    if (rootLength + record.longest + 7 >= workBufferSize) return nullptr;
 
     // Every line shows the object's path or one below it: the shown path
     // begins with the object's, followed by a key, an index or the end
@@ -1116,7 +1139,7 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
             tap.bytes.compare(pathStart, shownRoot.size(), shownRoot) != 0 ||
             (tap.bytes[rest] != '/' && tap.bytes[rest] != '[' &&
              tap.bytes[rest] != '=')) {
-            return;
+            return nullptr;
         }
         record.lines.append(tap.bytes, start, pathStart - start);
         record.cuts.push_back(static_cast<std::uint32_t>(record.lines.size()));
@@ -1228,9 +1251,36 @@ void WalkRecords::Store(const Active& a, std::size_t workBufferSize,
         record.steps.size() * sizeof(Step) +
         record.nested.size() * sizeof(Record::Nested);
     std::size_t& room = a.ahead ? keptAhead_ : kept;
-    if (room + bytes > BoundFor(a)) return;
+    if (room + bytes > BoundFor(a)) return nullptr;
+    // A recording begins only for an object without a record.
+    const auto added = records.try_emplace(a.key, std::move(record));
+    if (!added.second) return nullptr;
     room += bytes;
-    records.emplace(a.key, std::move(record));
+    return &added.first->second;
+}
+
+void WalkRecords::NameInRecordAround(const Active& a, const Record& record) {
+    // The object's own step, added before its recording began, stays.
+    if (a.firstStep == 0 || a.firstStep > log.size()) return;
+    for (auto it = active.rbegin(); it != active.rend(); ++it) {
+        const Active& around = *it;
+        if (around.failed) continue;
+        // What the recording around held before `a` began, as CopyInto
+        // counts it.
+        const std::size_t held =
+            a.firstTapByte - around.firstTapByte + a.firstPoolByte -
+            around.firstPoolByte +
+            (a.firstStep - around.firstStep) * sizeof(Step);
+        if (held + record.flatBytes <= mostCopied_) return;
+        break;
+    }
+    log.resize(a.firstStep);
+    pool.resize(a.firstPoolByte);
+    tap.bytes.resize(a.firstTapByte);
+    tap.lineStarts.resize(a.firstTapLine);
+    tap.pathStarts.resize(a.firstTapLine);
+    marks.resize(a.firstMark);
+    AddNested(record);
 }
 
 // One activation of DumpObject past its guards: prints the object at the
@@ -1432,14 +1482,19 @@ bool Quillon::ReplayObject(KalPDFlibPdi& document, const char* path, int type,
     const auto found = records.records.find(key);
     if (found == records.records.end()) {
         // The first time only notes the object; the second records it; a
-        // subtree that could not be recorded is not tried again. A form
-        // field's appearance stream is recorded the first time: it is met
-        // again among the templates and under its widget's page.
+        // subtree that could not be recorded is not tried again. What is
+        // sure to be met again is recorded the first time: a form field's
+        // appearance stream (met again among the templates and under its
+        // widget's page), a form field (its widget, under its page) and an
+        // element of a collection of the document's objects (under the
+        // page or form that uses it).
         const std::size_t number = static_cast<std::size_t>(id);
         if (number >= records.seen.size()) records.seen.resize(number + 1);
         std::uint8_t& visits = records.seen[number];
         const bool ahead =
-            visits == 0 && stream && IsFieldAppearance(pathView) &&
+            visits == 0 &&
+            ((stream && IsFieldAppearance(pathView)) || IsFormField(pathView) ||
+             IsCollectedObject(pathView)) &&
             records.RoomAhead();
         if (visits != 1 && !ahead) {
             if (visits == 0) visits = 1;

@@ -244,15 +244,20 @@ TEST(DumpReplay, ARecordPrintsTheRecordsNestedInItUnderTheirOwnPaths) {
              return d.Dict({{"N", d.Number(3)}, {"In", inner}});
          }},
     };
+    // Met under X and Y first, 8 is recorded before 7 and printed again
+    // inside 7's recording; met first inside 7, it is recorded while 7 is
+    // (under B), and named or copied in 7's record as it is kept.
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+      for (const bool metBefore : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) +
+                     (metBefore ? ", met before" : ", met inside"));
         const auto root = [&](fakepdf::Document& d) {
             fakepdf::Object* inner = c.inner(d);
             inner->id = 8;
             fakepdf::Object* outer = c.outer(d, inner);
             outer->id = 7;
-            std::vector<std::pair<std::string, fakepdf::Object*>> entries = {
-                {"X", inner}, {"Y", inner}};
+            std::vector<std::pair<std::string, fakepdf::Object*>> entries;
+            if (metBefore) entries = {{"X", inner}, {"Y", inner}};
             for (const char* key : {"A", "B", "C", "D"}) {
                 entries.emplace_back(key, d.Dict({{"S", outer}}));
             }
@@ -271,6 +276,7 @@ TEST(DumpReplay, ARecordPrintsTheRecordsNestedInItUnderTheirOwnPaths) {
             EXPECT_EQ(again.contentReads, walked.contentReads);
             EXPECT_GT(again.printedAgain, 0u);
         }
+      }
     }
 }
 
@@ -303,6 +309,82 @@ TEST(DumpReplay, ARecordNamesTheRecordsNestedInItInsteadOfCopyingThem) {
     EXPECT_EQ(again.lastKey, walked.lastKey);
     // 8 printed again under A and B (twice each), then 7 under C and D.
     EXPECT_EQ(again.printedAgain, 6u);
+}
+
+// A record kept inside a subtree being recorded, past the size a record
+// copies, is named in that subtree's record like one printed again there.
+TEST(DumpReplay, ARecordKeptInsideARecordingIsNamedThere) {
+    using Make = std::function<fakepdf::Object*(fakepdf::Document&)>;
+    struct Case {
+        const char* name;
+        Make root;
+        std::uint64_t printedAgainNamed;
+        std::uint64_t printedAgainCopied;
+    };
+    // An array of 6,000 numbers, past the size a record copies.
+    const auto numbers = [](fakepdf::Document& d, int id) {
+        std::vector<fakepdf::Object*> items;
+        for (int i = 0; i < 6000; ++i) items.push_back(d.Number(i));
+        fakepdf::Object* array = d.Array(items);
+        array->id = id;
+        return array;
+    };
+    // Object 7 under S in each of A to D, and `before` first.
+    const auto under = [](fakepdf::Document& d, fakepdf::Object* outer,
+                          fakepdf::Entries before) {
+        outer->id = 7;
+        for (const char* key : {"A", "B", "C", "D"}) {
+            before.emplace_back(key, d.Dict({{"S", outer}}));
+        }
+        return d.Dict(before);
+    };
+    const Case cases[] = {
+        // 8 and 9 are met first inside 7 (under A) and recorded inside
+        // 7's recording (under B). Each fits a record; copied, both would
+        // pass the 20,000 lines and paths 7's record may hold, and 7 is
+        // walked again under C and D, with 8 and 9 printed again inside
+        // it. Named, 7 is printed again whole.
+        {"two large",
+         [&](fakepdf::Document& d) {
+             return under(d, d.Dict({{"In", numbers(d, 8)},
+                                     {"M", numbers(d, 9)}}),
+                          {});
+         },
+         2, 4},
+        // 9, recorded under Y, is printed again inside 8 while 8 is
+        // recorded inside 7 (under B): 8's record names it, and 7's
+        // names 8 alone, before its own P and Q.
+        {"named inside the named",
+         [&](fakepdf::Document& d) {
+             fakepdf::Object* large = numbers(d, 9);
+             fakepdf::Object* middle =
+                 d.Dict({{"N", d.Number(1)}, {"In", large}});
+             middle->id = 8;
+             return under(d,
+                          d.Dict({{"M", middle},
+                                  {"P", d.Number(2)},
+                                  {"Q", d.Number(3)}}),
+                          {{"X", large}, {"Y", large}});
+         },
+         4, 4},
+    };
+    const std::vector<std::string> keys = {"X", "Y", "A", "B",  "C", "D",
+                                           "S", "N", "In", "M", "P", "Q"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome walked = DumpRoot(c.root, keys, false);
+        for (const bool named : {true, false}) {
+            SCOPED_TRACE(named ? "named" : "copied");
+            const Outcome again = DumpRoot(c.root, keys, true,
+                                           named ? kAsARunDoes : kAlwaysCopied);
+            EXPECT_TRUE(again.lines == walked.lines)
+                << FirstDifference(again.lines, walked.lines);
+            EXPECT_EQ(again.examined, walked.examined);
+            EXPECT_EQ(again.lastKey, walked.lastKey);
+            EXPECT_EQ(again.printedAgain,
+                      named ? c.printedAgainNamed : c.printedAgainCopied);
+        }
+    }
 }
 
 // A nested array (object 8) was recorded under /Y, so its elements' last
@@ -387,25 +469,35 @@ TEST(DumpReplay, AFieldsAppearanceStreamIsRecordedTheFirstTimeItIsMet) {
 // is the object itself, printed again there from the record made under a
 // key (a stream walks alike at an index); an element of a collection of
 // the library's own ("fonts[i]", which shows entries of its own in a real
-// document) is walked each time.
+// document) is walked each time. Met first in its collection, such an
+// object is recorded there: it is met again where the document uses it.
 TEST(DumpReplay, AnObjectIsPrintedAgainAsAnElementOfTheTemplates) {
     struct Case {
         const char* collection;
+        bool collectionFirst;  // else after two meetings under "r"
         std::uint64_t printedAgain;
     };
-    const Case cases[] = {{"templates", 1}, {"images", 1}, {"fonts", 0}};
+    const Case cases[] = {{"templates", false, 1}, {"images", false, 1},
+                          {"fonts", false, 0},     {"templates", true, 1},
+                          {"images", true, 1},     {"fonts", true, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.collection);
+        SCOPED_TRACE(std::string(c.collection) +
+                     (c.collectionFirst ? " first" : " last"));
         fakepdf::Document document;
         fakepdf::Object* form = document.Stream(
             std::string(100, 'x'),
             {{"M", document.Dict({{"N", document.Number(2)}})}});
         form->id = 9;
-        document.SetRoot("r",
-                         document.Dict({{"A", document.Dict({{"S", form}})},
-                                        {"B", document.Dict({{"S", form}})}}));
+        fakepdf::Entries uses = {{"A", document.Dict({{"S", form}})}};
+        if (!c.collectionFirst) {
+            uses.emplace_back("B", document.Dict({{"S", form}}));
+        }
+        document.SetRoot("r", document.Dict(uses));
         document.SetRoot(c.collection, document.Array({form}));
-        const std::vector<std::string> roots = {"r", c.collection};
+        const std::vector<std::string> roots =
+            c.collectionFirst
+                ? std::vector<std::string>{c.collection, "r"}
+                : std::vector<std::string>{"r", c.collection};
         const std::vector<std::string> keys = {"A", "B", "S", "M", "N"};
         const Outcome walked = DumpRoots(document, roots, keys, false);
         const Outcome again = DumpRoots(document, roots, keys, true);
@@ -413,6 +505,34 @@ TEST(DumpReplay, AnObjectIsPrintedAgainAsAnElementOfTheTemplates) {
         EXPECT_EQ(again.examined, walked.examined);
         EXPECT_EQ(again.lastKey, walked.lastKey);
         EXPECT_EQ(again.printedAgain, c.printedAgain);
+    }
+}
+
+// A form field (an element of /Root/AcroForm/Fields) is recorded the first
+// time it is met: it is met again as a widget among its page's /Annots.
+// An element of another array is only noted the first time.
+TEST(DumpReplay, AFormFieldIsRecordedTheFirstTimeItIsMet) {
+    for (const char* array : {"Fields", "Other"}) {
+        SCOPED_TRACE(array);
+        fakepdf::Document document;
+        fakepdf::Object* widget = document.Dict(
+            {{"Rect", document.Array({document.Number(0), document.Number(5)})},
+             {"M", document.Dict({{"N", document.Number(2)}})}});
+        widget->id = 10;
+        fakepdf::Object* form =
+            document.Dict({{array, document.Array({widget})}});
+        fakepdf::Object* page =
+            document.Dict({{"Annots", document.Array({widget})}});
+        document.SetRoot("/Root",
+                         document.Dict({{"AcroForm", form}, {"Q", page}}));
+        const std::vector<std::string> keys = {"AcroForm", array, "Q",
+                                               "Annots",   "Rect", "M", "N"};
+        const Outcome walked = DumpRoots(document, {"/Root"}, keys, false);
+        const Outcome again = DumpRoots(document, {"/Root"}, keys, true);
+        EXPECT_EQ(again.lines, walked.lines);
+        EXPECT_EQ(again.examined, walked.examined);
+        EXPECT_EQ(again.lastKey, walked.lastKey);
+        EXPECT_EQ(again.printedAgain, std::string(array) == "Fields" ? 1u : 0u);
     }
 }
 
