@@ -3,6 +3,7 @@
 #include <qpdf/QPDFExc.hh>
 
 #include <new>
+#include <utility>
 
 #include "pdflib/damage.h"
 #include "pdflib/errors.h"
@@ -331,7 +332,8 @@ StreamSummary QueryStreamInfo(Document& doc, const std::string& query,
             const bool whole = buffer.size() == summary.length;
             if (whole && !summary.overBudget && !warned && !doc.pdf().anyWarnings() &&
                 stream.isIndirect()) {
-                cache.Keep(id, decode, limit, buffer);
+                // The buffer is done with: the cache takes it.
+                cache.Keep(id, decode, limit, std::move(buffer));
             }
         }
         if (stream.isIndirect()) cache.KeepSummary(id, decode, limit, summary);

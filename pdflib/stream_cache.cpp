@@ -1,5 +1,7 @@
 #include "pdflib/stream_cache.h"
 
+#include <utility>
+
 namespace pdflib {
 
 const std::string* StreamCache::Find(QPDFObjGen id, bool decode,
@@ -14,15 +16,15 @@ const std::string* StreamCache::Find(QPDFObjGen id, bool decode,
 }
 
 void StreamCache::Keep(QPDFObjGen id, bool decode, std::size_t limit,
-                       const std::string& data) {
+                       std::string data) {
     if (data.size() > kMaxEntryBytes) return;
     while (!entries_.empty() && (bytes_ + data.size() > kBudgetBytes ||
                                  entries_.size() >= kMaxEntries)) {
         bytes_ -= entries_.back().data.size();
         entries_.pop_back();
     }
-    entries_.push_front(Entry{id, decode, limit, data});
     bytes_ += data.size();
+    entries_.push_front(Entry{id, decode, limit, std::move(data)});
 }
 
 const StreamSummary* StreamCache::FindSummary(QPDFObjGen id, bool decode,

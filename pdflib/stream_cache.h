@@ -33,10 +33,11 @@ public:
 
     // The data kept for the stream `id` read with these settings, or null.
     const std::string* Find(QPDFObjGen id, bool decode, std::size_t limit);
-    // Keeps a copy of `data`, read without any fault or warning, dropping
-    // the least recently used entries to make room.
+    // Keeps `data`, read without any fault or warning, dropping the least
+    // recently used entries to make room. A caller done with its buffer
+    // moves it in; one that goes on with it passes a copy.
     void Keep(QPDFObjGen id, bool decode, std::size_t limit,
-              const std::string& data);
+              std::string data);
 
     // The summary kept for the stream, or null; and keeping one.
     const StreamSummary* FindSummary(QPDFObjGen id, bool decode,

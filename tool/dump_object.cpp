@@ -203,8 +203,13 @@ bool IsFormField(std::string_view path) {
 bool IsCollectedObject(std::string_view path) {
     constexpr std::string_view kCollections[] = {
         "templates[", "images[", "extgstates[", "patterns[", "shadings["};
+    if (path.empty()) return false;
     for (const std::string_view collection : kCollections) {
-        if (path.compare(0, collection.size(), collection) != 0) continue;
+        // Most paths the walk asks about begin with "/" or "pages[".
+        if (path[0] != collection[0] ||
+            path.compare(0, collection.size(), collection) != 0) {
+            continue;
+        }
         const std::size_t end = EndOfDigits(path, collection.size());
         return end > collection.size() && end + 1 == path.size() &&
                path[end] == ']';
@@ -788,9 +793,14 @@ private:
     const Record* Store(const Active& a, std::size_t workBufferSize,
                         std::uint32_t maxDepth);
     // `record`, just kept for `a`, was walked inside a subtree still being
-    // recorded: past mostCopied_, that subtree names it as if it had been
-    // printed again there (AddNested) instead of holding its lines and
-    // steps, which go from the log and the tap.
+    // recorded. When that subtree is recorded ahead (a form field), past
+    // mostCopied_ it names the record as if it had been printed again
+    // there (AddNested) instead of holding its lines and steps, which go
+    // from the log and the tap: the records made ahead share one room,
+    // which a copy of each appearance stream in each field would fill.
+    // Other subtrees copy it as before: a record printed in one run
+    // prints faster (named, the page records of dests-100.pdf cost 2.4 %
+    // more instructions).
     void NameInRecordAround(const Active& a, const Record& record);
 
     // Whether the record's components (its own steps' and the merged
@@ -1054,6 +1064,12 @@ const WalkRecords::Record* WalkRecords::Store(const Active& a,
     record.stream = a.stream;
     record.streamLength = a.streamLength;
     record.steps.reserve(stepCount);
+    // Each step's path less the object's: the pool's exact size, so that
+    // it grows once and needs no shrinking.
+    const std::size_t pathBytes = pool.size() - a.firstPoolByte;
+    if (pathBytes >= stepCount * rootLength) {
+        record.pool.reserve(pathBytes - stepCount * rootLength);
+    }
     for (std::size_t i = a.firstStep; i < log.size(); ++i) {
         const Step& step = log[i];
         const char* path = pool.data() + step.path;
@@ -1121,6 +1137,14 @@ const WalkRecords::Record* WalkRecords::Store(const Active& a,
     const std::string& shownRoot = a.shownRoot;
     record.lineStarts.reserve(lineCount);
     record.cuts.reserve(lineCount);
+    // Each line less the object's path where it shows one: the exact size.
+    std::size_t cut = 0;
+    for (std::size_t i = a.firstTapLine; i < tap.lineStarts.size(); ++i) {
+        if (tap.pathStarts[i] != TextReportWriter::Tap::kNoPath) {
+            cut += shownRoot.size();
+        }
+    }
+    if (lineBytes >= cut) record.lines.reserve(lineBytes - cut);
     for (std::size_t i = a.firstTapLine; i < tap.lineStarts.size(); ++i) {
         const std::size_t start = tap.lineStarts[i];
         const std::size_t end = i + 1 < tap.lineStarts.size()
@@ -1271,7 +1295,7 @@ void WalkRecords::NameInRecordAround(const Active& a, const Record& record) {
             a.firstTapByte - around.firstTapByte + a.firstPoolByte -
             around.firstPoolByte +
             (a.firstStep - around.firstStep) * sizeof(Step);
-        if (held + record.flatBytes <= mostCopied_) return;
+        if (!around.ahead || held + record.flatBytes <= mostCopied_) return;
         break;
     }
     log.resize(a.firstStep);

@@ -311,13 +311,17 @@ TEST(DumpReplay, ARecordNamesTheRecordsNestedInItInsteadOfCopyingThem) {
     EXPECT_EQ(again.printedAgain, 6u);
 }
 
-// A record kept inside a subtree being recorded, past the size a record
-// copies, is named in that subtree's record like one printed again there.
-TEST(DumpReplay, ARecordKeptInsideARecordingIsNamedThere) {
-    using Make = std::function<fakepdf::Object*(fakepdf::Document&)>;
+// A record kept inside a form field's recording (made the first time the
+// field is met), past the size a record copies, is named in the field's
+// record like one printed again there: the fields' records share their
+// room, which copies of what they hold would fill.
+TEST(DumpReplay, ARecordKeptInsideAFieldsRecordingIsNamedThere) {
     struct Case {
         const char* name;
-        Make root;
+        // The field (object 7), with the entries of /Root met before it.
+        std::function<fakepdf::Object*(fakepdf::Document&,
+                                       fakepdf::Entries&)>
+            field;
         std::uint64_t printedAgainNamed;
         std::uint64_t printedAgainCopied;
     };
@@ -329,54 +333,55 @@ TEST(DumpReplay, ARecordKeptInsideARecordingIsNamedThere) {
         array->id = id;
         return array;
     };
-    // Object 7 under S in each of A to D, and `before` first.
-    const auto under = [](fakepdf::Document& d, fakepdf::Object* outer,
-                          fakepdf::Entries before) {
-        outer->id = 7;
-        for (const char* key : {"A", "B", "C", "D"}) {
-            before.emplace_back(key, d.Dict({{"S", outer}}));
-        }
-        return d.Dict(before);
-    };
     const Case cases[] = {
-        // 8 and 9 are met first inside 7 (under A) and recorded inside
-        // 7's recording (under B). Each fits a record; copied, both would
-        // pass the 20,000 lines and paths 7's record may hold, and 7 is
-        // walked again under C and D, with 8 and 9 printed again inside
-        // it. Named, 7 is printed again whole.
+        // 8 and 9, met once before, are recorded inside the field's
+        // recording. Each fits a record; copied, both would pass the
+        // 20,000 lines and paths the field's record may hold, and the
+        // field is walked again as its page's widget, with 8 and 9
+        // printed again inside it. Named, the field is printed again whole.
         {"two large",
-         [&](fakepdf::Document& d) {
-             return under(d, d.Dict({{"In", numbers(d, 8)},
-                                     {"M", numbers(d, 9)}}),
-                          {});
+         [&](fakepdf::Document& d, fakepdf::Entries& before) {
+             fakepdf::Object* first = numbers(d, 8);
+             fakepdf::Object* second = numbers(d, 9);
+             before = {{"X", first}, {"Y", second}};
+             return d.Dict({{"In", first}, {"M", second}});
          },
-         2, 4},
+         1, 2},
         // 9, recorded under Y, is printed again inside 8 while 8 is
-        // recorded inside 7 (under B): 8's record names it, and 7's
-        // names 8 alone, before its own P and Q.
+        // recorded inside the field: 8's record names 9, and the field's
+        // names 8 alone, before its own P and R.
         {"named inside the named",
-         [&](fakepdf::Document& d) {
+         [&](fakepdf::Document& d, fakepdf::Entries& before) {
              fakepdf::Object* large = numbers(d, 9);
              fakepdf::Object* middle =
                  d.Dict({{"N", d.Number(1)}, {"In", large}});
              middle->id = 8;
-             return under(d,
-                          d.Dict({{"M", middle},
-                                  {"P", d.Number(2)},
-                                  {"Q", d.Number(3)}}),
-                          {{"X", large}, {"Y", large}});
+             before = {{"X", large}, {"Y", large}, {"Z", middle}};
+             return d.Dict(
+                 {{"M", middle}, {"P", d.Number(2)}, {"R", d.Number(3)}});
          },
-         4, 4},
+         3, 3},
     };
-    const std::vector<std::string> keys = {"X", "Y", "A", "B",  "C", "D",
-                                           "S", "N", "In", "M", "P", "Q"};
+    const std::vector<std::string> keys = {
+        "X", "Y",  "Z", "AcroForm", "Fields", "Page", "Annots",
+        "N", "In", "M", "P",        "R"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome walked = DumpRoot(c.root, keys, false);
+        fakepdf::Document document;
+        fakepdf::Entries entries;
+        fakepdf::Object* field = c.field(document, entries);
+        field->id = 7;
+        entries.emplace_back(
+            "AcroForm", document.Dict({{"Fields", document.Array({field})}}));
+        entries.emplace_back(
+            "Page", document.Dict({{"Annots", document.Array({field})}}));
+        document.SetRoot("/Root", document.Dict(entries));
+        const Outcome walked = DumpRoots(document, {"/Root"}, keys, false);
         for (const bool named : {true, false}) {
             SCOPED_TRACE(named ? "named" : "copied");
-            const Outcome again = DumpRoot(c.root, keys, true,
-                                           named ? kAsARunDoes : kAlwaysCopied);
+            const Outcome again =
+                DumpRoots(document, {"/Root"}, keys, true,
+                          named ? kAsARunDoes : kAlwaysCopied);
             EXPECT_TRUE(again.lines == walked.lines)
                 << FirstDifference(again.lines, walked.lines);
             EXPECT_EQ(again.examined, walked.examined);
