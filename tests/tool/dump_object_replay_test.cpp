@@ -246,37 +246,38 @@ TEST(DumpReplay, ARecordPrintsTheRecordsNestedInItUnderTheirOwnPaths) {
     };
     // Met under X and Y first, 8 is recorded before 7 and printed again
     // inside 7's recording; met first inside 7, it is recorded while 7 is
-    // (under B), and named or copied in 7's record as it is kept.
+    // (under B), and copied into 7's record as it is kept (only a form
+    // field's record names what is kept inside it).
     for (const Case& c : cases) {
-      for (const bool metBefore : {true, false}) {
-        SCOPED_TRACE(std::string(c.name) +
-                     (metBefore ? ", met before" : ", met inside"));
-        const auto root = [&](fakepdf::Document& d) {
-            fakepdf::Object* inner = c.inner(d);
-            inner->id = 8;
-            fakepdf::Object* outer = c.outer(d, inner);
-            outer->id = 7;
-            std::vector<std::pair<std::string, fakepdf::Object*>> entries;
-            if (metBefore) entries = {{"X", inner}, {"Y", inner}};
-            for (const char* key : {"A", "B", "C", "D"}) {
-                entries.emplace_back(key, d.Dict({{"S", outer}}));
+        for (const bool metBefore : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (metBefore ? ", met before" : ", met inside"));
+            const auto root = [&](fakepdf::Document& d) {
+                fakepdf::Object* inner = c.inner(d);
+                inner->id = 8;
+                fakepdf::Object* outer = c.outer(d, inner);
+                outer->id = 7;
+                std::vector<std::pair<std::string, fakepdf::Object*>> entries;
+                if (metBefore) entries = {{"X", inner}, {"Y", inner}};
+                for (const char* key : {"A", "B", "C", "D"}) {
+                    entries.emplace_back(key, d.Dict({{"S", outer}}));
+                }
+                return d.Dict(entries);
+            };
+            // N and M before In, Z after it: the walk takes the list's order.
+            const std::vector<std::string> keys = {
+                "X", "Y", "A", "B", "C", "D", "S", "N", "M", "In", "Z"};
+            const Outcome walked = DumpRoot(root, keys, false);
+            for (const std::size_t way : {kAlwaysNamed, kAlwaysCopied}) {
+                SCOPED_TRACE(way == kAlwaysNamed ? "named" : "copied");
+                const Outcome again = DumpRoot(root, keys, true, way);
+                EXPECT_EQ(again.lines, walked.lines);
+                EXPECT_EQ(again.examined, walked.examined);
+                EXPECT_EQ(again.lastKey, walked.lastKey);
+                EXPECT_EQ(again.contentReads, walked.contentReads);
+                EXPECT_GT(again.printedAgain, 0u);
             }
-            return d.Dict(entries);
-        };
-        // N and M before In, Z after it: the walk takes the list's order.
-        const std::vector<std::string> keys = {"X", "Y", "A", "B", "C", "D",
-                                               "S", "N", "M", "In", "Z"};
-        const Outcome walked = DumpRoot(root, keys, false);
-        for (const std::size_t way : {kAlwaysNamed, kAlwaysCopied}) {
-            SCOPED_TRACE(way == kAlwaysNamed ? "named" : "copied");
-            const Outcome again = DumpRoot(root, keys, true, way);
-            EXPECT_EQ(again.lines, walked.lines);
-            EXPECT_EQ(again.examined, walked.examined);
-            EXPECT_EQ(again.lastKey, walked.lastKey);
-            EXPECT_EQ(again.contentReads, walked.contentReads);
-            EXPECT_GT(again.printedAgain, 0u);
         }
-      }
     }
 }
 
