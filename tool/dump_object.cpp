@@ -29,8 +29,9 @@
 //
 // A shared object (an indirect dictionary, array or stream: the resources
 // of many pages, a page many destinations name, a form used on every
-// page) is walked whole the first two times (a form field's appearance
-// stream only the first time); the second walk records its lines, and
+// page) is walked whole the first two times (what is sure to be met again,
+// a form field, its appearance stream, a form among the templates, only
+// the first time); the second walk records its lines, and
 // from then on they are printed again under the new path instead of
 // asking the document again, where every decision of the walk comes out
 // the same there: the guards keep out the same paths, every path fits the
@@ -179,22 +180,27 @@ std::size_t EndOfDigits(std::string_view path, std::size_t at) {
     return at;
 }
 
+// Where a form field's path, "/Root/AcroForm/Fields[i]", ends at the
+// beginning of `path` (past its "]"); 0 when it does not begin with one.
+std::size_t EndOfFormField(std::string_view path) {
+    constexpr std::string_view kFields = "/Root/AcroForm/Fields[";
+    if (path.compare(0, kFields.size(), kFields) != 0) return 0;
+    const std::size_t end = EndOfDigits(path, kFields.size());
+    return end > kFields.size() && end < path.size() && path[end] == ']'
+               ? end + 1
+               : 0;
+}
+
 // An appearance stream of a form field: below "/Root/AcroForm/Fields[i]/AP/".
 bool IsFieldAppearance(std::string_view path) {
-    constexpr std::string_view kFields = "/Root/AcroForm/Fields[";
-    constexpr std::string_view kAppearance = "]/AP/";
-    if (path.compare(0, kFields.size(), kFields) != 0) return false;
-    const std::size_t end = EndOfDigits(path, kFields.size());
-    return end > kFields.size() &&
-           path.compare(end, kAppearance.size(), kAppearance) == 0;
+    constexpr std::string_view kAppearance = "/AP/";
+    const std::size_t end = EndOfFormField(path);
+    return end != 0 && path.compare(end, kAppearance.size(), kAppearance) == 0;
 }
 
 // A form field at the top of the form: "/Root/AcroForm/Fields[i]".
 bool IsFormField(std::string_view path) {
-    constexpr std::string_view kFields = "/Root/AcroForm/Fields[";
-    if (path.compare(0, kFields.size(), kFields) != 0) return false;
-    const std::size_t end = EndOfDigits(path, kFields.size());
-    return end > kFields.size() && end + 1 == path.size() && path[end] == ']';
+    return EndOfFormField(path) == path.size() && !path.empty();
 }
 
 // An element of a collection whose elements are the document's objects
@@ -374,12 +380,13 @@ private:
 // The lines a walk printed below shared objects, to print them again when
 // the walk reaches the same object under another path. A subtree is
 // recorded the second time the walk reaches its object and printed from
-// the record from the third time on; a form field's appearance stream is
-// recorded the first time, since it is met again among the templates and
-// under its widget's page. A record printed again inside a subtree
-// being recorded is copied into its record, or, past a few kilobytes,
-// named there, and printed from its own record each time the one that
-// names it is. Only the text report's lines are
+// the record from the third time on; a form field, its appearance stream
+// and an element of a collection of the document's objects are recorded
+// the first time, since each is met again (see ReplayObject). A record
+// printed again inside a subtree being recorded is copied into its
+// record, or, past a few kilobytes, named there, and printed from its own
+// record each time the one that names it is; so is a record kept inside
+// a form field's (NameInRecordAround). Only the text report's lines are
 // recorded (as the writer wrote them, with the object's path cut out of
 // each), and only a subtree that met no error, no warning, no budget cut,
 // no path too long for the work buffer, no nesting bound, no stream whose
@@ -578,15 +585,12 @@ public:
     // name costs a little each time the record is printed, a copy the
     // memory of its lines in each record that holds it.
     bool CopyInto(const Record& record) const {
-        for (auto it = active.rbegin(); it != active.rend(); ++it) {
-            const Active& a = *it;
-            if (a.failed) continue;
-            const std::size_t held = tap.bytes.size() - a.firstTapByte +
-                                     pool.size() - a.firstPoolByte +
-                                     (log.size() - a.firstStep) * sizeof(Step);
-            return held + record.flatBytes <= mostCopied_;
-        }
-        return false;
+        const Active* innermost = InnermostLive();
+        return innermost != nullptr &&
+               HeldBy(*innermost, tap.bytes.size(), pool.size(),
+                      log.size()) +
+                       record.flatBytes <=
+                   mostCopied_;
     }
     // The steps of `record`, printed again under `root` at `depth`, as
     // the walk would have added them: those of the records nested in it
@@ -716,6 +720,20 @@ public:
     std::string full;    // a path under a new root, reused
 
 private:
+    // The innermost subtree being recorded that may still be kept, or null.
+    const Active* InnermostLive() const {
+        for (auto it = active.rbegin(); it != active.rend(); ++it) {
+            if (!it->failed) return &*it;
+        }
+        return nullptr;
+    }
+    // What `a` holds of the tap, the pool and the log up to these
+    // positions: the bytes its record would take before cutting paths.
+    std::size_t HeldBy(const Active& a, std::size_t tapByte,
+                       std::size_t poolByte, std::size_t step) const {
+        return tapByte - a.firstTapByte + poolByte - a.firstPoolByte +
+               (step - a.firstStep) * sizeof(Step);
+    }
     // Ends what recording `a` costs; it will not be kept.
     void Fail(Active& a) {
         if (a.failed) return;
@@ -837,8 +855,8 @@ private:
         return a.ahead ? keptAhead_ : kept;
     }
     // Twice the room of the others: a document of forms holds hundreds
-    // of appearance streams, each recorded ahead of two more meetings
-    // (those of `animate.pdf` take 3.5 MB, beside 1.1 MB of others).
+    // of fields and appearance streams, each recorded ahead of one or two
+    // more meetings (a field's record names its appearance stream's).
     std::size_t AheadBound() const { return 2 * keptBound_; }
     std::size_t BoundFor(const Active& a) const {
         return a.ahead ? AheadBound() : keptBound_;
@@ -1286,17 +1304,14 @@ const WalkRecords::Record* WalkRecords::Store(const Active& a,
 void WalkRecords::NameInRecordAround(const Active& a, const Record& record) {
     // The object's own step, added before its recording began, stays.
     if (a.firstStep == 0 || a.firstStep > log.size()) return;
-    for (auto it = active.rbegin(); it != active.rend(); ++it) {
-        const Active& around = *it;
-        if (around.failed) continue;
-        // What the recording around held before `a` began, as CopyInto
-        // counts it.
-        const std::size_t held =
-            a.firstTapByte - around.firstTapByte + a.firstPoolByte -
-            around.firstPoolByte +
-            (a.firstStep - around.firstStep) * sizeof(Step);
-        if (!around.ahead || held + record.flatBytes <= mostCopied_) return;
-        break;
+    // Decided as CopyInto decides, on what the recording around held
+    // before `a` began.
+    const Active* around = InnermostLive();
+    if (around == nullptr || !around->ahead ||
+        HeldBy(*around, a.firstTapByte, a.firstPoolByte, a.firstStep) +
+                record.flatBytes <=
+            mostCopied_) {
+        return;
     }
     log.resize(a.firstStep);
     pool.resize(a.firstPoolByte);
